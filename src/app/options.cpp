@@ -1,0 +1,100 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kindling {
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "usage: kindling [options]\n"
+           "\n"
+           "Runs the game headless with a fixed frame time, printing a status line every in-game second and a\n"
+           "summary at the end.\n"
+           "\n"
+           "options:\n"
+           "  --help                 show this text and exit\n"
+           "  --frames N             run N frames, then stop (default: until the game quits)\n"
+           "  --seed S               seed of the random generator (default 0)\n"
+           "  --frame-time SECONDS   length of one frame (default 0.0166667, i.e. 60 frames a second)\n"
+           "  --status-every SECONDS game time between status lines; 0 turns them off (default 1)\n"
+           "  --quiet                print only the summary\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& arguments) {
+    ParseResult result;
+    RunOptions& o = result.options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= arguments.size()) {
+                result.error = "option " + arg + " needs " + what;
+                return nullptr;
+            }
+            return &arguments[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--quiet") {
+            o.quiet = true;
+        } else if (arg == "--frames") {
+            const std::string* v = value("a number of frames");
+            long long frames = 0;
+            if (!v) {
+                return result;
+            }
+            if (!ParseNumber(*v, frames) || frames < 0) {
+                result.error = "--frames takes a whole number of at least 0, not \"" + *v + "\"";
+                return result;
+            }
+            o.frames = frames;
+        } else if (arg == "--seed") {
+            const std::string* v = value("a seed");
+            if (!v) {
+                return result;
+            }
+            if (!ParseNumber(*v, o.seed)) {
+                result.error = "--seed takes a whole number from 0 to 4294967295, not \"" + *v + "\"";
+                return result;
+            }
+        } else if (arg == "--frame-time") {
+            const std::string* v = value("a number of seconds");
+            if (!v) {
+                return result;
+            }
+            float seconds = 0.0f;
+            if (!ParseNumber(*v, seconds) || !(seconds > 0.0f) || !std::isfinite(seconds) || seconds > 1.0f) {
+                result.error = "--frame-time takes seconds above 0 and at most 1, not \"" + *v + "\"";
+                return result;
+            }
+            o.frameTime = seconds;
+        } else if (arg == "--status-every") {
+            const std::string* v = value("a number of seconds");
+            if (!v) {
+                return result;
+            }
+            float seconds = 0.0f;
+            if (!ParseNumber(*v, seconds) || !(seconds >= 0.0f) || !std::isfinite(seconds)) {
+                result.error = "--status-every takes seconds of at least 0, not \"" + *v + "\"";
+                return result;
+            }
+            o.statusInterval = seconds;
+        } else {
+            result.error = "unknown option \"" + arg + "\" (see kindling --help)";
+            return result;
+        }
+    }
+    return result;
+}
+
+} // namespace kindling

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/engine/component_type.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
+
+#include <string>
+#include <vector>
+
+namespace kindling {
+
+class GameObject;
+class Transform;
+class Engine;
+class Collider;
+struct Collision;
+
+/// A piece of behaviour attached to a game object. The engine calls the lifecycle functions a type overrides:
+///  - Awake: once, when the component first exists on an active object (after a whole template is built).
+///  - OnEnable / OnDisable: each time it starts or stops taking part (enabled and its object active).
+///  - Start: once, at the start of the frame after it was enabled for the first time; never inside the code that
+///    created it. Update, LateUpdate and FixedUpdate only run after Start.
+///  - Update / LateUpdate every frame, FixedUpdate every physics step, while enabled and active.
+///  - OnTrigger*, OnCollisionEnter: from the physics step. OnAnimationEvent: from the animator.
+///  - OnDestroy: at the end of the frame in which it (or its object) was destroyed, after OnDisable.
+/// An exception thrown from any of them is caught by the engine, logged with the type and object, and the frame
+/// goes on.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other) : Object(other), m_Enabled(other.m_Enabled) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *m_GameObject; }
+    Transform& transform() const;
+    /// The object's name, as the common engine's component name.
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    bool enabled() const { return m_Enabled; }
+    /// Turns the component on or off; OnEnable/OnDisable follow when its object is active.
+    void SetEnabled(bool enabled);
+    /// Enabled and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    const ComponentType& componentType() const { return *m_Type; }
+    /// Order of attachment among all components of the engine.
+    uint64_t serial() const { return m_Serial; }
+
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+    /// Starts a timed routine owned by this component: it runs at once until its first wait, then resumes as the
+    /// wait says. It stops when the component's object is destroyed or deactivated.
+    Coroutine StartCoroutine(Routine routine);
+    void StopCoroutine(const Coroutine& routine);
+    void StopAllCoroutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnAnimationEvent(const std::string&) {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class RoutineScheduler;
+
+    GameObject* m_GameObject = nullptr;
+    const ComponentType* m_Type = nullptr;
+    bool m_Enabled = true;
+    bool m_Awoken = false;
+    bool m_Started = false;
+    bool m_PendingStart = false;
+    /// Whether OnEnable has been called without a matching OnDisable.
+    bool m_Live = false;
+    uint64_t m_Serial = 0;
+    int m_PhaseSlot[3] = {-1, -1, -1};
+    std::vector<std::shared_ptr<RoutineState>> m_Routines;
+};
+
+template <typename T>
+uint32_t PhasesOf() {
+    uint32_t phases = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) {
+        phases |= kPhaseUpdate;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>) {
+        phases |= kPhaseLateUpdate;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>) {
+        phases |= kPhaseFixedUpdate;
+    }
+    return phases;
+}
+
+} // namespace kindling
+
+// GameObject completes the component templates above.
+#include "platform/engine/game_object.h"

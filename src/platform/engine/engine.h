@@ -1,0 +1,297 @@
+#pragma once
+
+#include "platform/engine/application.h"
+#include "platform/engine/component.h"
+#include "platform/engine/engine_system.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/layers.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace kindling {
+
+struct EngineSettings {
+    uint32_t seed = 0;
+    /// The frame time Tick() uses when given none: runs with the same seed and inputs are the same run.
+    float frameTime = 1.0f / 60.0f;
+};
+
+/// Everything the game sees as global: objects, clock, log, random generator, layers, screen and the systems
+/// (physics, input...). Constructing an engine makes it the current one until it is destroyed.
+class Engine {
+public:
+    explicit Engine(EngineSettings settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The current engine; an error to ask for when there is none.
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // ---- frames ----
+    /// Runs one frame with the settings' frame time.
+    void Tick() { Tick(m_Settings.frameTime); }
+    /// Runs one frame: pending Start calls, the physics steps the accumulated game time allows (FixedUpdate, then
+    /// the step), Update, routines waiting for the next frame or for seconds, LateUpdate, end-of-frame routines,
+    /// then the destruction of dead objects.
+    void Tick(float unscaledDeltaTime);
+    void RunFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Tick();
+        }
+    }
+
+    const EngineSettings& settings() const { return m_Settings; }
+    Clock& time() { return m_Clock; }
+    const Clock& time() const { return m_Clock; }
+    LogRouter& log() { return m_Log; }
+    RandomGenerator& random() { return m_Random; }
+    LayerTable& layers() { return m_Layers; }
+    ScreenState& screen() { return m_Screen; }
+    ApplicationState& application() { return m_Application; }
+    RoutineScheduler& routines() { return m_Routines; }
+
+    // ---- objects ----
+    GameObject& CreateGameObject(std::string name = "GameObject");
+    /// Marks the object (and its descendants) dead now and frees it at the end of the frame, after OnDisable and
+    /// OnDestroy. With a delay, that happens once the delay has passed in game time.
+    void Destroy(GameObject& object, float delay = 0.0f);
+    /// Destroys one component; the transform cannot be destroyed on its own.
+    void Destroy(Component& component, float delay = 0.0f);
+    /// A copy of the object's whole hierarchy, named "<name>(Clone)". Awake runs once every copy exists.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    /// Keeps a root object (and its hierarchy) alive through scene unloads.
+    void DontDestroyOnLoad(GameObject& object);
+    /// Destroys every object that is not kept across loads; used by the scene manager.
+    void UnloadSceneObjects();
+
+    /// The root objects, in the order they became roots.
+    const std::vector<GameObject*>& roots() const { return m_Roots; }
+    /// Every live object, in creation order.
+    void AllObjects(std::vector<GameObject*>& out, bool includeInactive = true) const;
+
+    /// All components of type T (or derived from it), in creation order of their objects.
+    template <typename T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    /// The first component of type T on an active object, in the same order; nullptr when there is none.
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false);
+
+    GameObject* FindWithTag(std::string_view tag) const;
+    void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    GameObject* Find(std::string_view name) const;
+
+    // ---- systems ----
+    /// The engine's instance of the system T, made on first use with T(Engine&).
+    template <typename T>
+    T& System();
+    template <typename T>
+    T* TryGetSystem() const;
+
+    /// A block during which new components wait with Awake and OnEnable until the block ends; templates and
+    /// scenes are built inside one so that Awake sees the whole new hierarchy.
+    class ConstructionScope {
+    public:
+        explicit ConstructionScope(Engine& engine);
+        ~ConstructionScope();
+        ConstructionScope(const ConstructionScope&) = delete;
+        ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+    private:
+        Engine& m_Engine;
+    };
+
+    /// Runs `call` at an engine boundary: an exception is logged with the component's type and object name.
+    template <typename F>
+    void Guard(const Component& component, const char* what, F&& call);
+    /// Logs an escaped exception in the engine's words.
+    void ReportException(const Component* component, const char* what, const std::exception_ptr& error);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    struct TypeList {
+        std::type_index type;
+        std::vector<Component*> items;
+        bool dirty = false;
+    };
+    struct TypeQuery {
+        std::vector<TypeList*> lists;
+    };
+    struct DelayedDestroy {
+        double due;
+        Ref<Object> target;
+    };
+
+    // component lifecycle, called by GameObject and Component
+    void OnComponentAttached(Component& component);
+    void ActivateComponent(Component& component);
+    void DeactivateComponent(Component& component);
+    void ApplyActiveState(GameObject& object, bool becameActive);
+    void RefreshHierarchyActive(GameObject& object);
+    void AddToPhases(Component& component);
+    void RemoveFromPhases(Component& component);
+    void RunPendingStarts();
+    template <int Phase>
+    void RunPhase(const char* name);
+    void MarkDead(GameObject& object);
+    void MarkDead(Component& component);
+    void ProcessDelayedDestroys();
+    void FreeDead();
+    void FreeObject(GameObject& object);
+    void RegisterTag(GameObject& object);
+    void UnregisterTag(GameObject& object, const std::string& tag);
+    void SetRoot(GameObject& object, bool isRoot);
+
+    TypeQuery& QueryFor(std::type_index type, bool (*matches)(Component&));
+    template <typename T>
+    static bool Matches(Component& c) {
+        return dynamic_cast<T*>(&c) != nullptr;
+    }
+    const std::vector<Component*>* SingleList(TypeQuery& query) const;
+    void MergeLists(TypeQuery& query, std::vector<Component*>& out) const;
+
+    EngineSettings m_Settings;
+    Engine* m_Previous;
+    Clock m_Clock;
+    LogRouter m_Log;
+    RandomGenerator m_Random;
+    LayerTable m_Layers;
+    ScreenState m_Screen;
+    ApplicationState m_Application;
+    RoutineScheduler m_Routines;
+
+    uint64_t m_NextSerial = 1;
+    std::vector<std::unique_ptr<GameObject>> m_Objects;
+    std::vector<GameObject*> m_Roots;
+    std::vector<GameObject*> m_DeadObjects;
+    std::vector<Component*> m_DeadComponents;
+    std::vector<DelayedDestroy> m_Delayed;
+    bool m_HasFreedObjects = false;
+
+    std::vector<Component*> m_PendingStarts;
+    std::vector<Component*> m_Phases[3];
+    bool m_PhaseHoles[3] = {false, false, false};
+    int m_ConstructionDepth = 0;
+    std::vector<Component*> m_Constructed;
+
+    std::unordered_map<std::type_index, std::unique_ptr<TypeList>> m_TypeLists;
+    std::vector<TypeList*> m_TypeListOrder;
+    std::unordered_map<std::type_index, TypeQuery> m_TypeQueries;
+    std::unordered_map<std::type_index, bool (*)(Component&)> m_QueryMatchers;
+    std::unordered_map<std::string, std::vector<GameObject*>> m_Tags;
+    std::vector<Component*> m_Scratch;
+
+    std::vector<std::unique_ptr<EngineSystem>> m_Systems;
+    std::unordered_map<std::type_index, EngineSystem*> m_SystemsByType;
+};
+
+// ---- templates ----
+
+template <typename T>
+void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
+    out.clear();
+    TypeQuery& query = QueryFor(typeid(T), &Matches<T>);
+    const std::vector<Component*>* list = SingleList(query);
+    if (!list) {
+        MergeLists(query, m_Scratch);
+        list = &m_Scratch;
+    }
+    for (Component* c : *list) {
+        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy())) {
+            out.push_back(static_cast<T*>(dynamic_cast<T*>(c)));
+        }
+    }
+}
+
+template <typename T>
+T* Engine::FindObjectOfType(bool includeInactive) {
+    TypeQuery& query = QueryFor(typeid(T), &Matches<T>);
+    const std::vector<Component*>* list = SingleList(query);
+    if (!list) {
+        MergeLists(query, m_Scratch);
+        list = &m_Scratch;
+    }
+    for (Component* c : *list) {
+        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy())) {
+            return dynamic_cast<T*>(c);
+        }
+    }
+    return nullptr;
+}
+
+template <typename T>
+T& Engine::System() {
+    if (T* existing = TryGetSystem<T>()) {
+        return *existing;
+    }
+    auto system = std::make_unique<T>(*this);
+    T& ref = *system;
+    m_SystemsByType.emplace(typeid(T), system.get());
+    const auto at =
+        std::upper_bound(m_Systems.begin(), m_Systems.end(), system->order(),
+                         [](int order, const std::unique_ptr<EngineSystem>& s) { return order < s->order(); });
+    m_Systems.insert(at, std::move(system));
+    return ref;
+}
+
+template <typename T>
+T* Engine::TryGetSystem() const {
+    const auto it = m_SystemsByType.find(typeid(T));
+    return it == m_SystemsByType.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+template <typename F>
+void Engine::Guard(const Component& component, const char* what, F&& call) {
+    try {
+        call();
+    } catch (...) {
+        ReportException(&component, what, std::current_exception());
+    }
+}
+
+/// The common engine's static faces of object creation, destruction and search in the current engine.
+struct Objects {
+    static void Destroy(GameObject& object, float delay = 0.0f) { Engine::Current().Destroy(object, delay); }
+    static void Destroy(Component& component, float delay = 0.0f) { Engine::Current().Destroy(component, delay); }
+    static GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                                   Transform* parent = nullptr) {
+        return Engine::Current().Instantiate(original, position, rotation, parent);
+    }
+    static GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr) {
+        return Engine::Current().Instantiate(original, parent);
+    }
+    static void DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
+    template <typename T>
+    static T* FindObjectOfType(bool includeInactive = false) {
+        return Engine::Current().FindObjectOfType<T>(includeInactive);
+    }
+    template <typename T>
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        return Engine::Current().FindObjectsOfType<T>(includeInactive);
+    }
+};
+
+} // namespace kindling

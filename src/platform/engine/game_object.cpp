@@ -1,0 +1,101 @@
+#include "platform/engine/game_object.h"
+
+#include "platform/engine/engine.h"
+
+namespace kindling {
+
+GameObject::GameObject(Engine& engine, std::string name, uint64_t serial)
+    : m_Engine(&engine), m_Name(std::move(name)), m_Serial(serial) {}
+
+GameObject::~GameObject() = default;
+
+GameObject& GameObject::Create(std::string name) {
+    return Engine::Current().CreateGameObject(std::move(name));
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    return Engine::Current().FindWithTag(tag);
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    Engine::Current().FindGameObjectsWithTag(tag, out);
+    return out;
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    return Engine::Current().Find(name);
+}
+
+GameObject* ParentObject(const GameObject& object) {
+    Transform* parent = object.transform().parent();
+    return parent ? &parent->gameObject() : nullptr;
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (tag == m_Tag) {
+        return;
+    }
+    const std::string old = std::move(m_Tag);
+    m_Tag = std::move(tag);
+    m_Engine->UnregisterTag(*this, old);
+    m_Engine->RegisterTag(*this);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer >= LayerTable::kCount) {
+        Log::Error("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        return;
+    }
+    m_Layer = layer;
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_ActiveSelf == active) {
+        return;
+    }
+    m_ActiveSelf = active;
+    m_Engine->RefreshHierarchyActive(*this);
+}
+
+bool GameObject::persistent() const {
+    return m_Transform->root().gameObject().m_Persistent;
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> component, const ComponentType& type) {
+    Component& ref = *component;
+    Attach(std::move(component), type);
+    return ref;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, const ComponentType& type) {
+    Component& c = *component;
+    c.m_GameObject = this;
+    c.m_Type = &type;
+    m_Components.push_back(std::move(component));
+    m_Engine->OnComponentAttached(c);
+}
+
+void GameObject::VisitHierarchy(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const {
+    if (!alive() || (!includeInactive && !m_ActiveInHierarchy)) {
+        return;
+    }
+    // Iterative depth-first walk: this object, then each child's subtree in order.
+    std::vector<const GameObject*> stack{this};
+    while (!stack.empty()) {
+        const GameObject* go = stack.back();
+        stack.pop_back();
+        if (!visit(*go)) {
+            return;
+        }
+        const auto& children = go->m_Transform->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            const GameObject& child = (*it)->gameObject();
+            if (child.alive() && (includeInactive || child.m_ActiveInHierarchy)) {
+                stack.push_back(&child);
+            }
+        }
+    }
+}
+
+} // namespace kindling
