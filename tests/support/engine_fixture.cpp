@@ -1,6 +1,9 @@
 #include "support/engine_fixture.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 namespace kindling::test {
 
@@ -33,13 +36,44 @@ bool LogCapture::Contains(std::string_view text) const {
     return false;
 }
 
+TemporaryFolder::TemporaryFolder() {
+    static std::atomic<int> counter{0};
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        const auto candidate = base / ("kindling-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        if (std::filesystem::create_directory(candidate)) {
+            m_Path = candidate.string();
+            return;
+        }
+    }
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Path, ignored);
+}
+
 EngineTest::EngineTest() {
-    EngineSettings settings;
-    settings.seed = kSeed;
-    settings.frameTime = kFrameTime;
-    m_Engine = std::make_unique<Engine>(settings);
+    m_Settings.seed = kSeed;
+    m_Settings.frameTime = kFrameTime;
+    m_Settings.saveFolder = m_Folder / "save";
+    m_Settings.prefsFolder = m_Folder / "prefs";
+    if (const char* source = std::getenv("KINDLING_SOURCE_DIR")) {
+        m_Settings.dataFolder = std::string(source) + "/data";
+    }
+    MakeEngine();
+}
+
+void EngineTest::MakeEngine() {
+    m_Engine = std::make_unique<Engine>(m_Settings);
     m_Engine->log().SetEchoToStderr(std::getenv("KINDLING_TEST_LOG") != nullptr);
     m_Log = std::make_unique<LogCapture>(*m_Engine);
+}
+
+void EngineTest::RestartEngine() {
+    m_Log.reset();
+    m_Engine.reset();
+    MakeEngine();
 }
 
 EngineTest::~EngineTest() {

@@ -38,8 +38,24 @@ private:
     std::vector<Line> m_Lines;
 };
 
+/// A folder of its own under the system's temporary folder, removed with everything in it at the end.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& path() const { return m_Path; }
+    /// A path inside the folder.
+    std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
+
+private:
+    std::string m_Path;
+};
+
 /// A fresh engine with a fixed frame time and seed, its log captured (and kept off standard error unless
-/// KINDLING_TEST_LOG is set). Every test gets its own engine, so nothing leaks between tests.
+/// KINDLING_TEST_LOG is set), and temporary save and preference folders. Every test gets its own engine, so
+/// nothing leaks between tests.
 class EngineTest : public ::testing::Test {
 protected:
     static constexpr float kFrameTime = 1.0f / 60.0f;
@@ -50,6 +66,10 @@ protected:
 
     Engine& engine() { return *m_Engine; }
     LogCapture& log() { return *m_Log; }
+    /// The settings the engine was made with (its folders are temporary ones).
+    const EngineSettings& settings() const { return m_Settings; }
+    /// Replaces the engine with a new one on the same folders, as a restart of the program would.
+    void RestartEngine();
 
     /// A new root object, optionally under a parent.
     GameObject& Make(std::string name = "GameObject", GameObject* parent = nullptr);
@@ -58,6 +78,10 @@ protected:
     void RunSeconds(float seconds);
 
 private:
+    void MakeEngine();
+
+    TemporaryFolder m_Folder;
+    EngineSettings m_Settings;
     std::unique_ptr<Engine> m_Engine;
     std::unique_ptr<LogCapture> m_Log;
 };

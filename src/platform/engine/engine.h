@@ -25,6 +25,12 @@ struct EngineSettings {
     uint32_t seed = 0;
     /// The frame time Tick() uses when given none: runs with the same seed and inputs are the same run.
     float frameTime = 1.0f / 60.0f;
+    /// Where the shipped designer data lives (empty: "data" beside the program).
+    std::string dataFolder;
+    /// The user's data folder, home of the save file (empty: the platform's default, see UserFolders).
+    std::string saveFolder;
+    /// The user's configuration folder, home of the stored preferences (empty: the platform's default).
+    std::string prefsFolder;
 };
 
 /// Everything the game sees as global: objects, clock, log, random generator, layers, screen and the systems
