@@ -461,6 +461,7 @@ void Engine::FreeDead() {
                 Guard(*c, "OnDisable", [c] { c->OnDisable(); });
             }
             if (c->m_Awoken) {
+                c->m_Awoken = false;
                 Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
             }
         }

@@ -76,26 +76,12 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
     m_Engine->OnComponentAttached(c);
 }
 
-void GameObject::VisitHierarchy(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const {
-    if (!alive() || (!includeInactive && !m_ActiveInHierarchy)) {
-        return;
-    }
-    // Iterative depth-first walk: this object, then each child's subtree in order.
-    std::vector<const GameObject*> stack{this};
-    while (!stack.empty()) {
-        const GameObject* go = stack.back();
-        stack.pop_back();
-        if (!visit(*go)) {
-            return;
-        }
-        const auto& children = go->m_Transform->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            const GameObject& child = (*it)->gameObject();
-            if (child.alive() && (includeInactive || child.m_ActiveInHierarchy)) {
-                stack.push_back(&child);
-            }
-        }
-    }
+size_t GameObject::childObjectCount() const {
+    return m_Transform->children().size();
+}
+
+const GameObject& GameObject::childObject(size_t index) const {
+    return m_Transform->children()[index]->gameObject();
 }
 
 } // namespace kindling

@@ -4,7 +4,6 @@
 #include "platform/engine/component_type.h"
 #include "platform/engine/object.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,7 +99,11 @@ private:
     GameObject(Engine& engine, std::string name, uint64_t serial);
 
     void Attach(std::unique_ptr<Component> component, const ComponentType& type);
-    void VisitHierarchy(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const;
+    /// Depth first from this object; stops when `visit` returns false. Returns false when stopped.
+    template <typename F>
+    bool VisitHierarchy(bool includeInactive, F& visit) const;
+    size_t childObjectCount() const;
+    const GameObject& childObject(size_t index) const;
 
     Engine* m_Engine;
     std::string m_Name;
@@ -116,6 +119,23 @@ private:
 
 /// The object's parent object, or nullptr for a root.
 GameObject* ParentObject(const GameObject& object);
+
+template <typename F>
+bool GameObject::VisitHierarchy(bool includeInactive, F& visit) const {
+    if (!alive() || (!includeInactive && !m_ActiveInHierarchy)) {
+        return true;
+    }
+    if (!visit(*this)) {
+        return false;
+    }
+    const size_t count = childObjectCount();
+    for (size_t i = 0; i < count; ++i) {
+        if (!childObject(i).VisitHierarchy(includeInactive, visit)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 template <typename T>
 T* GameObject::GetComponent() const {
@@ -144,17 +164,18 @@ void GameObject::GetComponents(std::vector<T*>& out) const {
 template <typename T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     T* found = nullptr;
-    VisitHierarchy(includeInactive, [&found](const GameObject& go) {
+    auto visit = [&found](const GameObject& go) {
         found = go.GetComponent<T>();
         return found == nullptr;
-    });
+    };
+    VisitHierarchy(includeInactive, visit);
     return found;
 }
 
 template <typename T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     out.clear();
-    VisitHierarchy(includeInactive, [&out](const GameObject& go) {
+    auto visit = [&out](const GameObject& go) {
         for (const auto& c : go.m_Components) {
             if (c->alive()) {
                 if (T* t = dynamic_cast<T*>(c.get())) {
@@ -163,7 +184,8 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
             }
         }
         return true;
-    });
+    };
+    VisitHierarchy(includeInactive, visit);
 }
 
 template <typename T>

@@ -179,6 +179,17 @@ TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
     EXPECT_EQ(go.components().size(), 1u);
     EXPECT_EQ(j.entries, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnDestroy"}));
 
+    // A component destroyed before its object in the same frame hears OnDestroy once.
+    auto& second = go.AddComponent<Recorder>(journal, "s");
+    engine().Destroy(second);
+    engine().Destroy(go);
+    j.entries.clear();
+    RunFrames(1);
+    EXPECT_EQ(j.entries, (std::vector<std::string>{"s.OnDisable", "s.OnDestroy"}));
+}
+
+TEST_F(Lifecycle, TheTransformCannotBeDestroyedAlone) {
+    GameObject& go = Make("Holder");
     engine().Destroy(go.transform());
     EXPECT_EQ(log().errors().size(), 1u);
     EXPECT_TRUE(go.alive());
