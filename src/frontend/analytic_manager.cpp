@@ -19,6 +19,10 @@ struct AnalyticManagerSlot : EngineSystem {
 
 } // namespace
 
+AnalyticManager::AnalyticManager(const AnalyticManager& other)
+    : Component(other),
+      analyticData(other.analyticData ? std::make_shared<AnalyticData>(*other.analyticData) : nullptr) {}
+
 AnalyticManager* AnalyticManager::instance() {
     // singleton: first instance kept, later copies destroy themselves (as GameManager and SaveManager)
     Engine* engine = Engine::TryCurrent();

@@ -13,6 +13,10 @@ namespace kindling {
 /// there is no manager, so the places that count need not care whether analytics run.
 class AnalyticManager : public Component {
 public:
+    AnalyticManager() = default;
+    /// A copy (from a template) counts into a record of its own.
+    AnalyticManager(const AnalyticManager& other);
+
     /// The manager that claimed the place, or nullptr.
     static AnalyticManager* instance();
 

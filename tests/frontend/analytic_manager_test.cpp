@@ -65,9 +65,9 @@ TEST_F(AnalyticManagerTest, CountersRiseOneAtATime) {
 
 TEST_F(AnalyticManagerTest, TheFirstManagerStaysAndLaterCopiesDestroyTheirObject) {
     data().killCount = 4;
-    GameObject& copy = Make("Analytics");
-    auto& second = copy.AddComponent<AnalyticManager>();
-    EXPECT_FALSE(copy.alive());
+    GameObject& later = Make("Analytics");
+    auto& second = later.AddComponent<AnalyticManager>();
+    EXPECT_FALSE(later.alive());
     EXPECT_FALSE(second.alive());
     EXPECT_EQ(AnalyticManager::instance(), &manager);
 
@@ -78,11 +78,21 @@ TEST_F(AnalyticManagerTest, TheFirstManagerStaysAndLaterCopiesDestroyTheirObject
     AnalyticManager::AddKillCount();
     EXPECT_EQ(data().killCount, 5);
 
-    // Once it is gone, the next one takes its place.
+    // Once it is gone, the next one takes its place. A manager made from a template counts into a record of
+    // its own, not into the template's.
+    GameObject& templateObject = Make("Analytics Template");
+    templateObject.SetActive(false);
+    auto& templateManager = templateObject.AddComponent<AnalyticManager>();
+    templateManager.analyticData->killCount = 7;
     engine().Destroy(manager.gameObject());
     EXPECT_EQ(AnalyticManager::instance(), nullptr);
-    auto& next = Make("Analytics").AddComponent<AnalyticManager>();
-    EXPECT_EQ(AnalyticManager::instance(), &next);
+
+    GameObject& copy = engine().Instantiate(templateObject);
+    copy.SetActive(true);
+    AnalyticManager* next = AnalyticManager::instance();
+    ASSERT_EQ(next, copy.GetComponent<AnalyticManager>());
+    EXPECT_NE(next->analyticData, templateManager.analyticData);
+    EXPECT_EQ(next->analyticData->killCount, 7);
 }
 
 TEST_F(AnalyticManagerTest, CountingWithoutARecordIsSkipped) {
