@@ -1,0 +1,29 @@
+#include "world/progress_manager.h"
+
+#include "platform/engine/engine.h"
+#include "rules/static_values.h"
+#include "world/time_utils.h"
+
+namespace kindling {
+
+ProgressManager* ProgressManager::Instance() {
+    // singleton: MonoSingleton<ProgressManager>::Instance
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->FindObjectOfType<ProgressManager>() : nullptr;
+}
+
+void ProgressManager::Awake() {
+    progressData.calendar = FindCalendarClock();
+    if (!progressData.calendar) {
+        Log::Warning("ProgressManager on \"" + name() +
+                     "\": no calendar in the scene, the days survived stay 0 until one appears.");
+        return;
+    }
+    progressData.calendar->SetCalendarTicks(TimeUtils::LongToDateTime(StaticValues::Longs::DEFAULT_START_TIME).ticks);
+}
+
+void ProgressManager::Update() {
+    progressData.totalLifeSeconds += Time::deltaTime();
+}
+
+} // namespace kindling

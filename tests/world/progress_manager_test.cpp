@@ -1,0 +1,94 @@
+#include "world/progress_manager.h"
+
+#include "support/engine_fixture.h"
+#include "world/test_calendar.h"
+#include "world/time_utils.h"
+
+namespace kindling::test {
+namespace {
+
+constexpr int64_t HOUR = 3600;
+constexpr int64_t DAY = 24 * HOUR;
+
+class ProgressManagerTest : public EngineTest {
+protected:
+    TestCalendar& calendar = Make("Sky").AddComponent<TestCalendar>();
+};
+
+TEST_F(ProgressManagerTest, CreationPutsTheCalendarAtTheStartOfANewGame) {
+    calendar.ticks = DateTime::FromCivil(2020, 1, 1).ticks;
+    auto& progress = Make("Game").AddComponent<ProgressManager>();
+    EXPECT_EQ(DateTime{calendar.ticks}.ToString(), "2045-08-25 08:00:00");
+    EXPECT_EQ(progress.progressData.TotalDays(), 0);
+    EXPECT_EQ(ProgressManager::Instance(), &progress);
+}
+
+TEST_F(ProgressManagerTest, TotalDaysCountsWholeDaysFromTheStart) {
+    auto& progress = Make("Game").AddComponent<ProgressManager>();
+    struct Case {
+        int64_t secondsFromStart;
+        int days;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {DAY - 1, 0},
+        {DAY, 1}, // 2045-08-26 08:00:00
+        {2 * DAY - 1, 1},
+        {10 * DAY + 5 * HOUR, 10},
+        // Before the start the count moves toward zero.
+        {-1, 0},
+        {-DAY + 1, 0},
+        {-DAY, -1},
+        {-DAY - 1, -1},
+    };
+    for (const Case& c : cases) {
+        calendar.ticks = StartPlusSeconds(c.secondsFromStart);
+        EXPECT_EQ(progress.progressData.TotalDays(), c.days) << DateTime{calendar.ticks}.ToString();
+    }
+    // One tick short of a whole day is still the day before.
+    calendar.ticks = StartPlusSeconds(DAY) - 1;
+    EXPECT_EQ(progress.progressData.TotalDays(), 0);
+}
+
+TEST_F(ProgressManagerTest, PlayTimeFollowsScaledTimeOnly) {
+    auto& progress = Make("Game").AddComponent<ProgressManager>();
+    RunFrames(60);
+    EXPECT_NEAR(progress.progressData.totalLifeSeconds, 60 * kFrameTime, 1e-4f);
+
+    engine().time().SetTimeScale(0.0f);
+    RunFrames(120);
+    EXPECT_NEAR(progress.progressData.totalLifeSeconds, 60 * kFrameTime, 1e-4f) << "paused time counts nothing";
+
+    engine().time().SetTimeScale(2.0f);
+    RunFrames(30);
+    EXPECT_NEAR(progress.progressData.totalLifeSeconds, 120 * kFrameTime, 1e-4f);
+}
+
+TEST_F(ProgressManagerTest, ANewSceneStartsPlayTimeAgain) {
+    Make("Game").AddComponent<ProgressManager>();
+    RunFrames(30);
+    engine().UnloadSceneObjects();
+    RunFrames(1);
+    auto& again = Make("Game").AddComponent<ProgressManager>();
+    EXPECT_EQ(again.progressData.totalLifeSeconds, 0.0f);
+    EXPECT_EQ(ProgressManager::Instance(), &again);
+}
+
+using ProgressWithoutSky = EngineTest;
+
+TEST_F(ProgressWithoutSky, WarnsAndCountsNoDaysUntilACalendarAppears) {
+    auto& progress = Make("Game").AddComponent<ProgressManager>();
+    EXPECT_EQ(
+        log().warnings(),
+        std::vector<std::string>{
+            "ProgressManager on \"Game\": no calendar in the scene, the days survived stay 0 until one appears."});
+    EXPECT_EQ(progress.progressData.TotalDays(), 0);
+
+    auto& late = Make("Sky").AddComponent<TestCalendar>();
+    late.ticks = StartPlusSeconds(3 * DAY);
+    EXPECT_EQ(progress.progressData.TotalDays(), 3);
+    EXPECT_EQ(late.sets, 0) << "a calendar found later keeps its own moment";
+}
+
+} // namespace
+} // namespace kindling::test
