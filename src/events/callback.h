@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/engine/object.h"
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace kindling {
+
+template <typename Signature>
+class Callback;
+
+/// A listener or tryer: a function together with what it is bound to, kept inline (no allocation).
+///
+/// Identity is function plus bound object, which is what lists compare when removing:
+///  - `Callback(object, &Type::Method)`: the member function bound to that object; the same member function of two
+///    objects makes two different callbacks, the same pair twice makes equal ones.
+///  - a free function pointer.
+///  - a small lambda or functor (trivially copyable, at most kStorageSize bytes): its type and the bytes of what it
+///    captured. Capture by reference or capture `this`; bind a member function when the callback must outlive the
+///    current scope.
+///
+/// A member function bound to an engine object (a component, a game object) is guarded: once the object is
+/// destroyed the callback counts as absent, so a list skips it and a single tryer or filter reads as unset. Lambdas
+/// carry no such guard.
+template <typename R, typename... Args>
+class Callback<R(Args...)> {
+public:
+    static constexpr std::size_t kStorageSize = 32;
+
+    Callback() = default;
+    Callback(std::nullptr_t) {} // NOLINT: a callback to nothing, like a null delegate
+
+    Callback(R (*function)(Args...)) { // NOLINT: functions convert implicitly, as delegates do
+        if (function) {
+            Store(function);
+            m_Invoke = &InvokeFunction;
+        }
+    }
+
+    template <typename T, typename Method>
+    requires std::is_member_function_pointer_v<Method> && std::is_invocable_r_v<R, Method, T*, Args...>
+    Callback(T* object, Method method) {
+        if (!object || !method) {
+            return;
+        }
+        Store(Bound<T, Method>{object, method});
+        m_Invoke = &InvokeBound<T, Method>;
+        if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
+            m_Life = object->lifeToken();
+        }
+    }
+
+    template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, Callback> && !std::is_pointer_v<std::decay_t<F>> &&
+             !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
+             std::is_invocable_r_v<R, const std::decay_t<F>&, Args...>)
+        Callback(F&& functor) { // NOLINT: lambdas convert implicitly
+        using Functor = std::decay_t<F>;
+        static_assert(std::is_trivially_copyable_v<Functor> && std::is_trivially_destructible_v<Functor>,
+                      "a callback lambda may capture only references, pointers and plain values");
+        static_assert(sizeof(Functor) <= kStorageSize && alignof(Functor) <= alignof(void*),
+                      "a callback lambda captures too much; bind a member function instead");
+        ::new (static_cast<void*>(m_Storage)) Functor(std::forward<F>(functor));
+        m_Invoke = &InvokeFunctor<Functor>;
+    }
+
+    /// Set, and not bound to an engine object that has been destroyed.
+    bool callable() const { return m_Invoke != nullptr && (!m_Life || m_Life->alive); }
+    explicit operator bool() const { return callable(); }
+
+    /// Calls the function. The caller checks callable() first.
+    R operator()(Args... args) const { return m_Invoke(m_Storage, std::forward<Args>(args)...); }
+
+    /// Same function bound to the same object (or capturing the same things).
+    friend bool operator==(const Callback& a, const Callback& b) {
+        return a.m_Invoke == b.m_Invoke && std::memcmp(a.m_Storage, b.m_Storage, kStorageSize) == 0;
+    }
+
+private:
+    using Invoker = R (*)(const unsigned char*, Args...);
+
+    template <typename T, typename Method>
+    struct Bound {
+        T* object;
+        Method method;
+    };
+
+    template <typename X>
+    void Store(const X& x) {
+        static_assert(sizeof(X) <= kStorageSize && std::is_trivially_copyable_v<X>);
+        std::memcpy(m_Storage, &x, sizeof(X));
+    }
+
+    static R InvokeFunction(const unsigned char* storage, Args... args) {
+        R (*function)(Args...);
+        std::memcpy(&function, storage, sizeof(function));
+        return function(std::forward<Args>(args)...);
+    }
+
+    template <typename T, typename Method>
+    static R InvokeBound(const unsigned char* storage, Args... args) {
+        Bound<T, Method> bound;
+        std::memcpy(&bound, storage, sizeof(bound));
+        if constexpr (std::is_void_v<R>) {
+            (bound.object->*bound.method)(std::forward<Args>(args)...);
+        } else {
+            return (bound.object->*bound.method)(std::forward<Args>(args)...);
+        }
+    }
+
+    template <typename Functor>
+    static R InvokeFunctor(const unsigned char* storage, Args... args) {
+        // A callback may grow the list that holds this one, moving it: run a copy of the captures.
+        alignas(Functor) unsigned char local[sizeof(Functor)];
+        std::memcpy(local, storage, sizeof(Functor));
+        const Functor& functor = *std::launder(reinterpret_cast<const Functor*>(local));
+        if constexpr (std::is_void_v<R>) {
+            functor(std::forward<Args>(args)...);
+        } else {
+            return functor(std::forward<Args>(args)...);
+        }
+    }
+
+    Invoker m_Invoke = nullptr;
+    alignas(void*) unsigned char m_Storage[kStorageSize] = {};
+    std::shared_ptr<const LifeToken> m_Life;
+};
+
+} // namespace kindling
