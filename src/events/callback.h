@@ -48,7 +48,8 @@ public:
         if (!object || !method) {
             return;
         }
-        Store(Bound<T, Method>{object, method});
+        static_assert(sizeof(Bound<T, Method>) <= kStorageSize);
+        ::new (static_cast<void*>(m_Storage)) Bound<T, Method>{object, method};
         m_Invoke = &InvokeBound<T, Method>;
         if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
             m_Life = object->lifeToken();
@@ -104,8 +105,8 @@ private:
 
     template <typename T, typename Method>
     static R InvokeBound(const unsigned char* storage, Args... args) {
-        Bound<T, Method> bound;
-        std::memcpy(&bound, storage, sizeof(bound));
+        // Object and method are read before the call, so a callee that moves this callback does no harm.
+        const auto& bound = *std::launder(reinterpret_cast<const Bound<T, Method>*>(storage));
         if constexpr (std::is_void_v<R>) {
             (bound.object->*bound.method)(std::forward<Args>(args)...);
         } else {

@@ -1,3 +1,4 @@
+#include "events/attempt.h"
 #include "events/callback_list.h"
 #include "support/engine_fixture.h"
 
@@ -146,6 +147,8 @@ class Listening : public Component {
 public:
     int heard = 0;
     void OnHeard() { ++heard; }
+    bool Refuse() { return false; }
+    bool RefuseFloat(float) { return false; }
 };
 
 using CallbackListInScene = EngineTest;
@@ -167,6 +170,19 @@ TEST_F(CallbackListInScene, ListenersOfDestroyedComponentsNoLongerRun) {
     EXPECT_EQ(kept.heard, 2);
     list.Remove({&kept, &Listening::OnHeard});
     EXPECT_TRUE(list.empty());
+}
+
+TEST_F(CallbackListInScene, ATryerOfADestroyedComponentCountsAsNoTryer) {
+    GameObject& decider = Make("Decider");
+    Listening& component = decider.AddComponent<Listening>();
+    Attempt<> plain;
+    Attempt<float> generic;
+    plain.SetTryer({&component, &Listening::Refuse});
+    generic.SetTryer({&component, &Listening::RefuseFloat});
+    EXPECT_FALSE(plain.Try());
+    engine().Destroy(decider);
+    EXPECT_TRUE(plain.Try()) << "an argument-free attempt without a tryer succeeds";
+    EXPECT_FALSE(generic.Try(1.0f));
 }
 
 } // namespace
