@@ -70,6 +70,14 @@ public:
         m_Invoke = &InvokeFunctor<Functor>;
     }
 
+    /// A lambda guarded by the engine object it belongs to (typically capturing `this` of a component): it counts as
+    /// absent once that object is destroyed.
+    template <typename F>
+    requires std::is_invocable_r_v < R, const std::decay_t<F>
+    &, Args... > Callback(const Object& owner, F&& functor) : Callback(std::forward<F>(functor)) {
+        m_Life = owner.lifeToken();
+    }
+
     /// Set, and not bound to an engine object that has been destroyed.
     bool callable() const { return m_Invoke != nullptr && (!m_Life || m_Life->alive); }
     explicit operator bool() const { return callable(); }

@@ -159,11 +159,12 @@ TEST_F(CallbackListInScene, ListenersOfDestroyedComponentsNoLongerRun) {
     Listening& gone = doomed.AddComponent<Listening>();
     CallbackList<void()> list;
     list.Add({&gone, &Listening::OnHeard});
+    list.Add({gone, [&gone] { ++gone.heard; }});
     list.Add({&kept, &Listening::OnHeard});
 
     engine().Destroy(doomed);
     list.Invoke();
-    EXPECT_EQ(gone.heard, 0) << "dead from the moment it is destroyed";
+    EXPECT_EQ(gone.heard, 0) << "dead from the moment it is destroyed, member function and owned lambda alike";
     EXPECT_EQ(kept.heard, 1);
     RunFrames(1); // frees the object; the stale entry must not be touched again
     list.Invoke();

@@ -5,7 +5,7 @@
 namespace kindling::test {
 namespace {
 
-/// Pauses as the game flow will: by the time scale (the metabolism has no part here yet).
+/// Pauses as the game flow will, by the time scale (there is no metabolism to stop here).
 class TimePauser : public Component, public IGamePause {
 public:
     int pauses = 0;
