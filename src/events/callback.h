@@ -25,8 +25,8 @@ class Callback;
 ///    current scope.
 ///
 /// A member function bound to an engine object (a component, a game object) is guarded: once the object is
-/// destroyed the callback counts as absent, so a list skips it and a single tryer or filter reads as unset. Lambdas
-/// carry no such guard.
+/// destroyed the callback counts as absent, so a list skips it and a single tryer or filter reads as unset. A lambda
+/// is guarded only when given its owner: `Callback(*this, [this] { ... })`.
 template <typename R, typename... Args>
 class Callback<R(Args...)> {
 public:
@@ -73,8 +73,8 @@ public:
     /// A lambda guarded by the engine object it belongs to (typically capturing `this` of a component): it counts as
     /// absent once that object is destroyed.
     template <typename F>
-    requires std::is_invocable_r_v < R, const std::decay_t<F>
-    &, Args... > Callback(const Object& owner, F&& functor) : Callback(std::forward<F>(functor)) {
+    requires(std::is_invocable_r_v<R, const std::decay_t<F>&, Args...>) Callback(const Object& owner, F&& functor)
+        : Callback(std::forward<F>(functor)) {
         m_Life = owner.lifeToken();
     }
 
