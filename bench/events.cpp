@@ -2,7 +2,8 @@
 //
 // Each *Ratio benchmark times the channel and its baseline in the same run and reports channel time over baseline
 // time as the counter "ratio": Value<float>::Set with one change listener (goal: at most 2), Activity::TryStart with
-// three tryers and a start listener, Message<float>::Send to ten listeners.
+// three tryers and a start listener, Message<float>::Send to ten listeners. Listeners are bound both ways for the
+// value (`{object, &Type::Method}` and `Bind<&Type::Method>(object)`), with Bind for the others.
 #include "events/activity.h"
 #include "events/message.h"
 #include "events/value.h"
@@ -76,6 +77,31 @@ void BM_ValueSetRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_ValueSetRatio);
 
+/// The same with the listener fixed at compile time (Bind<&Meter::OnChanged>).
+void BM_ValueSetBoundRatio(benchmark::State& state) {
+    Value<float> value(0.0f);
+    Meter meter{&value};
+    value.AddChangeListener(Bind<&Meter::OnChanged>(&meter));
+
+    float plain = 0.0f;
+    float plainSum = 0.0f;
+    std::function<void()> direct = [&] { plainSum += plain; };
+
+    MeasureRatio(
+        state, [&](int i) { value.Set(static_cast<float>(i & 1)); },
+        [&](int i) {
+            const float next = static_cast<float>(i & 1);
+            const bool changed = next != plain;
+            plain = next;
+            if (changed) {
+                direct();
+            }
+        });
+    benchmark::DoNotOptimize(meter.sum);
+    benchmark::DoNotOptimize(plainSum);
+}
+BENCHMARK(BM_ValueSetBoundRatio);
+
 struct Guard {
     int asked = 0;
     bool Allow() {
@@ -88,7 +114,7 @@ void BM_ActivityTryStartRatio(benchmark::State& state) {
     Activity run;
     std::array<Guard, 3> guards{};
     for (Guard& guard : guards) {
-        run.AddStartTryer({&guard, &Guard::Allow});
+        run.AddStartTryer(Bind<&Guard::Allow>(&guard));
     }
     int started = 0;
     run.AddStartListener([&started] { ++started; });
@@ -131,7 +157,7 @@ void BM_MessageSendRatio(benchmark::State& state) {
     Message<float> land;
     std::array<Hearer, 10> hearers{};
     for (Hearer& hearer : hearers) {
-        land.AddListener({&hearer, &Hearer::On_Land});
+        land.AddListener(Bind<&Hearer::On_Land>(&hearer));
     }
     std::array<Hearer, 10> plainHearers{};
     std::vector<std::function<void(float)>> listeners;

@@ -39,6 +39,7 @@ public:
         if (function) {
             Store(function);
             m_Invoke = &InvokeFunction;
+            m_Kind = &kFunctionKind;
         }
     }
 
@@ -48,12 +49,22 @@ public:
         if (!object || !method) {
             return;
         }
-        static_assert(sizeof(Bound<T, Method>) <= kStorageSize);
-        ::new (static_cast<void*>(m_Storage)) Bound<T, Method>{object, method};
+        StoreBound(object, method);
         m_Invoke = &InvokeBound<T, Method>;
-        if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
-            m_Life = object->lifeToken();
+    }
+
+    /// The member function fixed at compile time, so the call needs no member-pointer dispatch and the member can
+    /// be inlined; equal to `Callback(object, Method)`. Usually written `Bind<&Type::Method>(object)`.
+    template <auto Method, typename T>
+    requires std::is_member_function_pointer_v<decltype(Method)> &&
+        std::is_invocable_r_v<R, decltype(Method), T*, Args...>
+    static Callback Bind(T* object) {
+        Callback callback;
+        if (object) {
+            callback.StoreBound(object, Method);
+            callback.m_Invoke = &InvokeFixed<T, Method>;
         }
+        return callback;
     }
 
     template <typename F>
@@ -68,6 +79,7 @@ public:
                       "a callback lambda captures too much; bind a member function instead");
         ::new (static_cast<void*>(m_Storage)) Functor(std::forward<F>(functor));
         m_Invoke = &InvokeFunctor<Functor>;
+        m_Kind = &kFunctorKind<Functor>;
     }
 
     /// A lambda guarded by the engine object it belongs to (typically capturing `this` of a component): it counts as
@@ -87,7 +99,7 @@ public:
 
     /// Same function bound to the same object (or capturing the same things).
     friend bool operator==(const Callback& a, const Callback& b) {
-        return a.m_Invoke == b.m_Invoke && std::memcmp(a.m_Storage, b.m_Storage, kStorageSize) == 0;
+        return a.m_Kind == b.m_Kind && std::memcmp(a.m_Storage, b.m_Storage, kStorageSize) == 0;
     }
 
 private:
@@ -98,6 +110,23 @@ private:
         T* object;
         Method method;
     };
+
+    // What kind of callable the storage holds; with the stored bytes, the callback's identity.
+    static constexpr char kFunctionKind = 0;
+    template <typename T, typename Method>
+    static constexpr char kBoundKind = 0;
+    template <typename Functor>
+    static constexpr char kFunctorKind = 0;
+
+    template <typename T, typename Method>
+    void StoreBound(T* object, Method method) {
+        static_assert(sizeof(Bound<T, Method>) <= kStorageSize);
+        ::new (static_cast<void*>(m_Storage)) Bound<T, Method>{object, method};
+        m_Kind = &kBoundKind<T, Method>;
+        if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
+            m_Life = object->lifeToken();
+        }
+    }
 
     template <typename X>
     void Store(const X& x) {
@@ -122,6 +151,16 @@ private:
         }
     }
 
+    template <typename T, auto Method>
+    static R InvokeFixed(const unsigned char* storage, Args... args) {
+        T* object = std::launder(reinterpret_cast<const Bound<T, decltype(Method)>*>(storage))->object;
+        if constexpr (std::is_void_v<R>) {
+            (object->*Method)(std::forward<Args>(args)...);
+        } else {
+            return (object->*Method)(std::forward<Args>(args)...);
+        }
+    }
+
     template <typename Functor>
     static R InvokeFunctor(const unsigned char* storage, Args... args) {
         // A callback may grow the list that holds this one, moving it: run a copy of the captures.
@@ -136,8 +175,25 @@ private:
     }
 
     Invoker m_Invoke = nullptr;
+    const char* m_Kind = nullptr;
     alignas(void*) unsigned char m_Storage[kStorageSize] = {};
     std::shared_ptr<const LifeToken> m_Life;
 };
+
+/// `Bind<&Type::Method>(object)`: a member function fixed at compile time, for any list or slot whose signature it
+/// fits. The fastest form of a callback; equal to `{object, &Type::Method}`.
+template <auto Method, typename T>
+struct BoundMethod {
+    T* object;
+    template <typename R, typename... Args>
+    operator Callback<R(Args...)>() const { // NOLINT: converts to whichever callback it is given to
+        return Callback<R(Args...)>::template Bind<Method>(object);
+    }
+};
+
+template <auto Method, typename T>
+requires std::is_member_function_pointer_v<decltype(Method)> BoundMethod<Method, T> Bind(T* object) {
+    return {object};
+}
 
 } // namespace kindling

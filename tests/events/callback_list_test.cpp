@@ -27,6 +27,8 @@ TEST(CallbackList, IdentityIsFunctionPlusBoundObject) {
     EXPECT_EQ(C(&a, &Recorder::Hear), C(&a, &Recorder::Hear));
     EXPECT_FALSE(C(&a, &Recorder::Hear) == C(&b, &Recorder::Hear)) << "same member function, two objects";
     EXPECT_FALSE(C(&a, &Recorder::Hear) == C(&a, &Recorder::HearOther)) << "same object, two functions";
+    EXPECT_EQ(C(Bind<&Recorder::Hear>(&a)), C(&a, &Recorder::Hear)) << "fixed at compile time or not, the same";
+    EXPECT_FALSE(C(Bind<&Recorder::Hear>(&b)) == C(&a, &Recorder::Hear));
 
     int x = 0;
     int y = 0;
@@ -54,7 +56,7 @@ TEST(CallbackList, AddAppendsAndRemoveTakesTheMostRecentEqualEntry) {
 
     Recorder stranger{&calls, "x"};
     EXPECT_FALSE(list.Remove({&stranger, &Recorder::Hear}));
-    EXPECT_TRUE(list.Remove({&a, &Recorder::Hear}));
+    EXPECT_TRUE(list.Remove(Bind<&Recorder::Hear>(&a)));
     EXPECT_TRUE(list.Remove({&b, &Recorder::Hear}));
     EXPECT_TRUE(list.Remove({&a, &Recorder::HearOther}));
     EXPECT_TRUE(list.empty());
