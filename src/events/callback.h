@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace kindling {
@@ -39,7 +40,7 @@ public:
         if (function) {
             Store(function);
             m_Invoke = &InvokeFunction;
-            m_Kind = &kFunctionKind;
+            m_Kind = &typeid(R(*)(Args...));
         }
     }
 
@@ -79,7 +80,7 @@ public:
                       "a callback lambda captures too much; bind a member function instead");
         ::new (static_cast<void*>(m_Storage)) Functor(std::forward<F>(functor));
         m_Invoke = &InvokeFunctor<Functor>;
-        m_Kind = &kFunctorKind<Functor>;
+        m_Kind = &typeid(Functor);
     }
 
     /// A lambda guarded by the engine object it belongs to (typically capturing `this` of a component): it counts as
@@ -99,7 +100,7 @@ public:
 
     /// Same function bound to the same object (or capturing the same things).
     friend bool operator==(const Callback& a, const Callback& b) {
-        return a.m_Kind == b.m_Kind && std::memcmp(a.m_Storage, b.m_Storage, kStorageSize) == 0;
+        return SameKind(a.m_Kind, b.m_Kind) && std::memcmp(a.m_Storage, b.m_Storage, kStorageSize) == 0;
     }
 
 private:
@@ -111,18 +112,13 @@ private:
         Method method;
     };
 
-    // What kind of callable the storage holds; with the stored bytes, the callback's identity.
-    static constexpr char kFunctionKind = 0;
-    template <typename T, typename Method>
-    static constexpr char kBoundKind = 0;
-    template <typename Functor>
-    static constexpr char kFunctorKind = 0;
+    static bool SameKind(const std::type_info* a, const std::type_info* b) { return a == b || (a && b && *a == *b); }
 
     template <typename T, typename Method>
     void StoreBound(T* object, Method method) {
         static_assert(sizeof(Bound<T, Method>) <= kStorageSize);
         ::new (static_cast<void*>(m_Storage)) Bound<T, Method>{object, method};
-        m_Kind = &kBoundKind<T, Method>;
+        m_Kind = &typeid(Bound<T, Method>);
         if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
             m_Life = object->lifeToken();
         }
@@ -175,7 +171,8 @@ private:
     }
 
     Invoker m_Invoke = nullptr;
-    const char* m_Kind = nullptr;
+    /// What the storage holds; with the stored bytes, the callback's identity.
+    const std::type_info* m_Kind = nullptr;
     alignas(void*) unsigned char m_Storage[kStorageSize] = {};
     std::shared_ptr<const LifeToken> m_Life;
 };
