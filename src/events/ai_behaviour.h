@@ -1,0 +1,22 @@
+#pragma once
+
+#include "events/ai_event_handler.h"
+#include "events/entity_behaviour.h"
+
+namespace kindling {
+
+/// Base of the components of planner-driven creatures.
+class AIBehaviour : public EntityBehaviour {
+public:
+    AIBehaviour() = default;
+    /// A copy looks for its own hub.
+    AIBehaviour(const AIBehaviour& other) : EntityBehaviour(other) {}
+
+    /// The creature hub on this object or above it; none when there is none.
+    AIEventHandler* AI() { return FindHub(*this, m_AI); }
+
+protected:
+    Ref<AIEventHandler> m_AI;
+};
+
+} // namespace kindling

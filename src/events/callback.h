@@ -1,0 +1,196 @@
+#pragma once
+
+#include "platform/engine/object.h"
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+namespace kindling {
+
+template <typename Signature>
+class Callback;
+
+/// A listener or tryer: a function together with what it is bound to, kept inline (no allocation).
+///
+/// Identity is function plus bound object, which is what lists compare when removing:
+///  - `Callback(object, &Type::Method)`: the member function bound to that object; the same member function of two
+///    objects makes two different callbacks, the same pair twice makes equal ones.
+///  - a free function pointer.
+///  - a small lambda or functor (trivially copyable, at most kStorageSize bytes): its type and the bytes of what it
+///    captured. Capture by reference or capture `this`; bind a member function when the callback must outlive the
+///    current scope.
+///
+/// A member function bound to an engine object (a component, a game object) is guarded: once the object is
+/// destroyed the callback counts as absent, so a list skips it and a single tryer or filter reads as unset. A lambda
+/// is guarded only when given its owner: `Callback(*this, [this] { ... })`.
+template <typename R, typename... Args>
+class Callback<R(Args...)> {
+public:
+    static constexpr std::size_t kStorageSize = 32;
+
+    Callback() = default;
+    Callback(std::nullptr_t) {} // NOLINT: a callback to nothing, like a null delegate
+
+    Callback(R (*function)(Args...)) { // NOLINT: functions convert implicitly, as delegates do
+        if (function) {
+            Store(function);
+            m_Invoke = &InvokeFunction;
+            m_Kind = &typeid(R(*)(Args...));
+        }
+    }
+
+    template <typename T, typename Method>
+    requires std::is_member_function_pointer_v<Method> && std::is_invocable_r_v<R, Method, T*, Args...>
+    Callback(T* object, Method method) {
+        if (!object || !method) {
+            return;
+        }
+        StoreBound(object, method);
+        m_Invoke = &InvokeBound<T, Method>;
+    }
+
+    /// The member function fixed at compile time, so the call needs no member-pointer dispatch and the member can
+    /// be inlined; equal to `Callback(object, Method)`. Usually written `Bind<&Type::Method>(object)`.
+    template <auto Method, typename T>
+    requires std::is_member_function_pointer_v<decltype(Method)> &&
+        std::is_invocable_r_v<R, decltype(Method), T*, Args...>
+    static Callback Bind(T* object) {
+        Callback callback;
+        if (object) {
+            callback.StoreBound(object, Method);
+            callback.m_Invoke = &InvokeFixed<T, Method>;
+        }
+        return callback;
+    }
+
+    template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, Callback> && !std::is_pointer_v<std::decay_t<F>> &&
+             !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
+             std::is_invocable_r_v<R, const std::decay_t<F>&, Args...>)
+        Callback(F&& functor) { // NOLINT: lambdas convert implicitly
+        using Functor = std::decay_t<F>;
+        static_assert(std::is_trivially_copyable_v<Functor> && std::is_trivially_destructible_v<Functor>,
+                      "a callback lambda may capture only references, pointers and plain values");
+        static_assert(sizeof(Functor) <= kStorageSize && alignof(Functor) <= alignof(void*),
+                      "a callback lambda captures too much; bind a member function instead");
+        ::new (static_cast<void*>(m_Storage)) Functor(std::forward<F>(functor));
+        m_Invoke = &InvokeFunctor<Functor>;
+        m_Kind = &typeid(Functor);
+    }
+
+    /// A lambda guarded by the engine object it belongs to (typically capturing `this` of a component): it counts as
+    /// absent once that object is destroyed.
+    template <typename F>
+    requires(std::is_invocable_r_v<R, const std::decay_t<F>&, Args...>) Callback(const Object& owner, F&& functor)
+        : Callback(std::forward<F>(functor)) {
+        m_Life = owner.lifeToken();
+    }
+
+    /// Set, and not bound to an engine object that has been destroyed.
+    bool callable() const { return m_Invoke != nullptr && (!m_Life || m_Life->alive); }
+    explicit operator bool() const { return callable(); }
+
+    /// Calls the function. The caller checks callable() first.
+    R operator()(Args... args) const { return m_Invoke(m_Storage, std::forward<Args>(args)...); }
+
+    /// Same function bound to the same object (or capturing the same things).
+    friend bool operator==(const Callback& a, const Callback& b) {
+        return SameKind(a.m_Kind, b.m_Kind) && std::memcmp(a.m_Storage, b.m_Storage, kStorageSize) == 0;
+    }
+
+private:
+    using Invoker = R (*)(const unsigned char*, Args...);
+
+    template <typename T, typename Method>
+    struct Bound {
+        T* object;
+        Method method;
+    };
+
+    static bool SameKind(const std::type_info* a, const std::type_info* b) { return a == b || (a && b && *a == *b); }
+
+    template <typename T, typename Method>
+    void StoreBound(T* object, Method method) {
+        static_assert(sizeof(Bound<T, Method>) <= kStorageSize);
+        ::new (static_cast<void*>(m_Storage)) Bound<T, Method>{object, method};
+        m_Kind = &typeid(Bound<T, Method>);
+        if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
+            m_Life = object->lifeToken();
+        }
+    }
+
+    template <typename X>
+    void Store(const X& x) {
+        static_assert(sizeof(X) <= kStorageSize && std::is_trivially_copyable_v<X>);
+        std::memcpy(m_Storage, &x, sizeof(X));
+    }
+
+    static R InvokeFunction(const unsigned char* storage, Args... args) {
+        R (*function)(Args...);
+        std::memcpy(&function, storage, sizeof(function));
+        return function(std::forward<Args>(args)...);
+    }
+
+    template <typename T, typename Method>
+    static R InvokeBound(const unsigned char* storage, Args... args) {
+        // Object and method are read before the call, so a callee that moves this callback does no harm.
+        const auto& bound = *std::launder(reinterpret_cast<const Bound<T, Method>*>(storage));
+        if constexpr (std::is_void_v<R>) {
+            (bound.object->*bound.method)(std::forward<Args>(args)...);
+        } else {
+            return (bound.object->*bound.method)(std::forward<Args>(args)...);
+        }
+    }
+
+    template <typename T, auto Method>
+    static R InvokeFixed(const unsigned char* storage, Args... args) {
+        T* object = std::launder(reinterpret_cast<const Bound<T, decltype(Method)>*>(storage))->object;
+        if constexpr (std::is_void_v<R>) {
+            (object->*Method)(std::forward<Args>(args)...);
+        } else {
+            return (object->*Method)(std::forward<Args>(args)...);
+        }
+    }
+
+    template <typename Functor>
+    static R InvokeFunctor(const unsigned char* storage, Args... args) {
+        // A callback may grow the list that holds this one, moving it: run a copy of the captures.
+        alignas(Functor) unsigned char local[sizeof(Functor)];
+        std::memcpy(local, storage, sizeof(Functor));
+        const Functor& functor = *std::launder(reinterpret_cast<const Functor*>(local));
+        if constexpr (std::is_void_v<R>) {
+            functor(std::forward<Args>(args)...);
+        } else {
+            return functor(std::forward<Args>(args)...);
+        }
+    }
+
+    Invoker m_Invoke = nullptr;
+    /// What the storage holds; with the stored bytes, the callback's identity.
+    const std::type_info* m_Kind = nullptr;
+    alignas(void*) unsigned char m_Storage[kStorageSize] = {};
+    std::shared_ptr<const LifeToken> m_Life;
+};
+
+/// `Bind<&Type::Method>(object)`: a member function fixed at compile time, for any list or slot whose signature it
+/// fits. The fastest form of a callback; equal to `{object, &Type::Method}`.
+template <auto Method, typename T>
+struct BoundMethod {
+    T* object;
+    template <typename R, typename... Args>
+    operator Callback<R(Args...)>() const { // NOLINT: converts to whichever callback it is given to
+        return Callback<R(Args...)>::template Bind<Method>(object);
+    }
+};
+
+template <auto Method, typename T>
+requires std::is_member_function_pointer_v<decltype(Method)> BoundMethod<Method, T> Bind(T* object) {
+    return {object};
+}
+
+} // namespace kindling
