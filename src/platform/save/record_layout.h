@@ -35,14 +35,20 @@ public:
     RecordLayout& Property(std::string name, Getter getter, Setter setter) {
         using V = std::remove_cvref_t<std::invoke_result_t<Getter, const T&>>;
         WriteFunction write = [getter](SaveWriter& w, const T& object) { w.WriteValue(std::invoke(getter, object)); };
-        ReadFunction read = [setter](SaveReader& r, T& object) {
-            V value{};
-            if (r.Read(value)) {
-                if constexpr (!std::is_null_pointer_v<Setter>) {
+        ReadFunction read;
+        if constexpr (std::is_null_pointer_v<Setter>) {
+            read = [](SaveReader& r, T&) {
+                V ignored{};
+                r.Read(ignored);
+            };
+        } else {
+            read = [setter](SaveReader& r, T& object) {
+                V value{};
+                if (r.Read(value)) {
                     std::invoke(setter, object, std::move(value));
                 }
-            }
-        };
+            };
+        }
         return Add(std::move(name), std::move(write), std::move(read));
     }
 

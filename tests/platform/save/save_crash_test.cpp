@@ -12,8 +12,10 @@ using SaveCrashTest = SaveTest;
 
 constexpr int kPayload = 4000;
 
-// The child: saves generation after generation, each as three keys in one batch, until it is killed.
-[[noreturn]] void SaveForever(const EngineSettings& settings, int firstGeneration) {
+// The child: saves generation after generation, each as three keys in one batch, until it is killed. It tells
+// the parent through `ready` once its first save is on disk, so that the kill falls among later saves however slow
+// the start (sanitizers make it slow).
+[[noreturn]] void SaveForever(const EngineSettings& settings, int firstGeneration, int ready) {
     Engine engine(settings);
     engine.log().SetEchoToStderr(false);
     SaveStore& store = engine.System<SaveStore>();
@@ -23,6 +25,11 @@ constexpr int kPayload = 4000;
         store.Save("payload", std::vector<int>(kPayload, generation));
         store.Save("check", generation);
         batch.Commit();
+        if (generation == firstGeneration) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(ready, &byte, 1);
+            ::close(ready);
+        }
     }
 }
 
@@ -48,11 +55,18 @@ TEST_F(SaveCrashTest, AKillAtAnyMomentLeavesTheWholeOldFileOrTheWholeNewOne) {
     int kills = 0;
     int checkedFiles = 0;
     for (int round = 0; round < 110; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            SaveForever(settings(), round * 100000);
+            ::close(ready[0]);
+            SaveForever(settings(), round * 100000, ready[1]);
         }
+        ::close(ready[1]);
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(ready[0], &byte, 1);
+        ::close(ready[0]);
         ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -72,7 +86,7 @@ TEST_F(SaveCrashTest, AKillAtAnyMomentLeavesTheWholeOldFileOrTheWholeNewOne) {
         }
     }
     EXPECT_GE(kills, 100);
-    EXPECT_GE(checkedFiles, 50) << "most kills should come after a first save";
+    EXPECT_EQ(checkedFiles, 110);
 }
 
 } // namespace

@@ -84,6 +84,7 @@ TEST_F(SaveLayoutTest, EveryValueKindIsWrittenByteForByte) {
     EXPECT_EQ(ReadRaw(PathOf()), expected);
 
     // Everything reads back as written, in a new run.
+    const uint64_t parentId = parent.transform().serial();
     Restart();
     EXPECT_EQ(store().Load<int>("int"), -7);
     EXPECT_EQ(store().Load<int64_t>("long"), int64_t{9007199254740993});
@@ -120,7 +121,7 @@ TEST_F(SaveLayoutTest, EveryValueKindIsWrittenByteForByte) {
     const auto record = store().Load<TransformRecord>("transform");
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->localPosition, (Vector3{1, 2, 3}));
-    EXPECT_EQ(record->parent, parent.transform().serial());
+    EXPECT_EQ(record->parent, parentId);
     EXPECT_TRUE(log().errors().empty());
 }
 
