@@ -11,8 +11,10 @@ namespace kindling {
 
 namespace {
 
-std::string Describe(const std::string& what, const std::string& path) {
-    return what + " \"" + path + "\": " + std::strerror(errno);
+std::string Describe(const char* what, const std::string& path) {
+    std::string text(what);
+    text.append(" \"").append(path).append("\": ").append(std::strerror(errno));
+    return text;
 }
 
 bool WriteAll(int fd, std::string_view text) {
@@ -52,10 +54,8 @@ bool WriteDurably(const std::string& path, std::string_view text, std::string& e
 }
 
 void SyncFolder(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) {
-        folder = ".";
-    }
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
