@@ -95,6 +95,41 @@ TEST_F(SaveStoreTest, ABatchWritesOnceAtItsCommitAndDropsItsStoresWithoutOne) {
     EXPECT_EQ(store().Load<int>("a"), 2);
 }
 
+// Saves one key per frame inside a batch, as the game's save sequence does, and commits after the last.
+class FrameSaver : public Component {
+public:
+    Routine C_Save(int keys) {
+        SaveBatch batch = SaveStore::Current().BeginBatch();
+        for (int i = 0; i < keys; ++i) {
+            SaveStore::Current().Save("key " + std::to_string(i), i);
+            co_await WaitForEndOfFrame{};
+        }
+        batch.Commit();
+    }
+};
+
+TEST_F(SaveStoreTest, ASaveSpreadOverFramesIsWrittenWholeOrNotAtAll) {
+    store().Save("key 0", -1);
+    FrameSaver& saver = Make("Save Manager").AddComponent<FrameSaver>();
+    saver.StartCoroutine(saver.C_Save(16));
+    RunFrames(8);
+    EXPECT_EQ(ReadRaw(PathOf()), R"({"key 0":{"__type":"int","value":-1}})");
+    RunFrames(10);
+    Restart();
+    EXPECT_EQ(store().Keys().size(), 16u);
+    EXPECT_EQ(store().Load<int>("key 15"), 15);
+
+    // Stopped half-way (its object destroyed), the sequence leaves the last whole save.
+    FrameSaver& second = Make("Save Manager").AddComponent<FrameSaver>();
+    second.StartCoroutine(second.C_Save(20));
+    RunFrames(5);
+    engine().Destroy(second.gameObject());
+    RunFrames(2);
+    EXPECT_EQ(store().Keys().size(), 16u);
+    Restart();
+    EXPECT_EQ(store().Keys().size(), 16u);
+}
+
 TEST_F(SaveStoreTest, TheBackupStandsInForADamagedFile) {
     store().Save("a", 1);
     store().Save("a", 2);
