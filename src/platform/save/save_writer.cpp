@@ -25,7 +25,12 @@ void SaveWriter::Prefix() {
         return;
     }
     Frame& frame = m_Frames.back();
-    if (frame.kind == Kind::List) {
+    if (frame.kind == Kind::Record) {
+        if (!m_NameWritten) {
+            Fail("a value was written in a record without a member name");
+        }
+        m_NameWritten = false;
+    } else if (frame.kind == Kind::List) {
         if (frame.count++ > 0) {
             m_Out.push_back(',');
         }
@@ -44,11 +49,15 @@ void SaveWriter::Name(std::string_view name) {
         Fail("a member was written outside a record");
         return;
     }
+    if (m_NameWritten) {
+        Fail("a member name was written without its value");
+    }
     if (m_Frames.back().count++ > 0) {
         m_Out.push_back(',');
     }
     save_text::AppendQuoted(m_Out, name, m_Replaced);
     m_Out.push_back(':');
+    m_NameWritten = true;
 }
 
 bool SaveWriter::Open(Kind kind, char bracket) {

@@ -82,6 +82,7 @@ private:
     std::vector<Frame> m_Frames;
     std::string m_Error;
     bool m_Replaced = false;
+    bool m_NameWritten = false;
 };
 
 template <typename T>

@@ -181,6 +181,24 @@ TEST_F(SaveRecordsTest, DeclaredAndActualTypesMustAgree) {
     EXPECT_FALSE(store().Load<Stack>("k").has_value()) << "a value record cannot hold another type";
 }
 
+// Writes a value without naming it, which would make a file nobody can read.
+struct Careless {};
+class CarelessSerializer final : public RecordSerializer<Careless> {
+public:
+    void Write(const Careless&, SaveWriter& writer) const override { writer.WriteValue(1); }
+    void ReadInto(SaveReader&, Careless&) const override {}
+};
+
+TEST_F(SaveRecordsTest, ASerializerThatBreaksTheLayoutIsRefused) {
+    store().types().Register<Careless>("Careless", std::make_shared<CarelessSerializer>());
+    store().Save("good", 1);
+    EXPECT_FALSE(store().Save("k", Careless{}));
+    EXPECT_EQ(log().errors(), (std::vector<std::string>{"Save file \"" + PathOf() +
+                                                        "\": cannot store key \"k\": a value was written in a "
+                                                        "record without a member name."}));
+    EXPECT_EQ(store().Keys(), std::vector<std::string>{"good"});
+}
+
 TEST_F(SaveRecordsTest, UnregisteredTypesAndBadTagsAreRefused) {
     struct Loose {
         int a = 0;
