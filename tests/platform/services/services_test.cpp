@@ -128,10 +128,14 @@ public:
     Routine C_Review() {
         auto& review = gameObject().engine().System<ReviewService>();
         auto request = review.RequestReviewFlow();
-        co_await WaitUntil{[request] { return request->isDone(); }};
+        // Plain pointers in the conditions: with g++ 12 a shared_ptr captured in a braced WaitUntil inside a
+        // routine is destroyed twice by the second co_await. The operations live on in the locals above.
+        const ReviewOperation* requested = request.get();
+        co_await WaitUntil{[requested] { return requested->isDone(); }};
         requestError = request->error();
         auto launch = review.LaunchReviewFlow(request->result());
-        co_await WaitUntil{[launch] { return launch->isDone(); }};
+        const ReviewOperation* launched = launch.get();
+        co_await WaitUntil{[launched] { return launched->isDone(); }};
         launchError = launch->error();
         done = true;
     }
