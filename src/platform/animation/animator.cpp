@@ -370,8 +370,10 @@ bool Animator::RaiseEvents(const AnimationClip& clip, double from, double to, bo
         return true;
     }
     const double firstCycle = std::floor(from / length);
-    for (double cycle = firstCycle; cycle * length <= to; cycle += 1.0) {
-        const double base = cycle * length;
+    // Counted runs: at large times a double cycle number no longer moves by one.
+    const double runs = std::floor(to / length) - firstCycle;
+    for (int k = 0; k <= runs && k <= kMaxLoopsPerFrame + 1; ++k) {
+        const double base = (firstCycle + k) * length;
         for (const AnimationEvent& event : clip.events) {
             const double at = base + event.time;
             const bool inside = at >= from && (at < to || (includeEnd && at <= to));

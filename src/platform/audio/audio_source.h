@@ -13,6 +13,12 @@ class AudioSystem;
 /// enabling it again with `playOnAwake` set starts its clip.
 class AudioSource : public Component {
 public:
+    AudioSource() = default;
+    /// A copy has the settings, not the playback: it is silent until played (or enabled with playOnAwake).
+    AudioSource(const AudioSource& other)
+        : Component(other), m_Clip(other.m_Clip), m_Volume(other.m_Volume), m_Pitch(other.m_Pitch),
+          m_Loop(other.m_Loop), m_SpatialBlend(other.m_SpatialBlend), m_PlayOnAwake(other.m_PlayOnAwake) {}
+
     const AudioClipPtr& clip() const { return m_Clip; }
     void SetClip(AudioClipPtr clip) { m_Clip = std::move(clip); }
     /// 0..1.

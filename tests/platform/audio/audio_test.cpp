@@ -130,6 +130,9 @@ TEST_F(Audio, DisabledSourcesStopAndRefuseAndPlayOnAwakeStartsOnEnable) {
     EXPECT_EQ(audio().playbacks().size(), 2u);
 
     source.SetPlayOnAwake(false);
+    GameObject& copy = engine().Instantiate(source.gameObject()); // a copy of a playing source is silent
+    EXPECT_FALSE(copy.GetComponent<AudioSource>()->isPlaying());
+    EXPECT_EQ(copy.GetComponent<AudioSource>()->clip(), source.clip());
     source.SetEnabled(false);
     source.SetEnabled(true);
     EXPECT_FALSE(source.isPlaying());
