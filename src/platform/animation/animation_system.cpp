@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kindling {
@@ -390,6 +391,7 @@ AnimationClipPtr AnimationSystem::FindClip(std::string_view name) const {
 }
 
 AnimatorControllerPtr AnimationSystem::AddController(AnimatorController controller) {
+    controller.Resolve();
     auto made = std::make_shared<const AnimatorController>(std::move(controller));
     m_Controllers[made->name] = made;
     return made;
@@ -400,15 +402,46 @@ AnimatorControllerPtr AnimationSystem::FindController(std::string_view name) con
     return it == m_Controllers.end() ? nullptr : it->second;
 }
 
+void AnimationSystem::Register(Animator& animator) {
+    if (animator.m_Slot >= 0) {
+        return;
+    }
+    animator.m_Slot = static_cast<int>(m_Active.size());
+    m_Active.push_back(&animator);
+}
+
+void AnimationSystem::Unregister(Animator& animator) {
+    if (animator.m_Slot < 0) {
+        return;
+    }
+    m_Active[static_cast<size_t>(animator.m_Slot)] = nullptr;
+    animator.m_Slot = -1;
+    m_HasHoles = true;
+}
+
+size_t AnimationSystem::activeCount() const {
+    return static_cast<size_t>(std::count_if(m_Active.begin(), m_Active.end(), [](Animator* a) { return a; }));
+}
+
 void AnimationSystem::AfterUpdate(Engine& engine) {
-    engine.FindObjectsOfType<Animator>(m_Scratch);
+    if (m_HasHoles) {
+        std::erase(m_Active, nullptr);
+        for (size_t i = 0; i < m_Active.size(); ++i) {
+            m_Active[i]->m_Slot = static_cast<int>(i);
+        }
+        m_HasHoles = false;
+    }
     const Clock& clock = engine.time();
-    for (Animator* animator : m_Scratch) {
-        if (!animator->alive() || !animator->isActiveAndEnabled()) {
+    const float scaled = clock.deltaTime();
+    const float unscaled = clock.unscaledDeltaTime();
+    // Index loop up to the count at the start: animators enabled by an event handler wait for the next frame.
+    const size_t count = m_Active.size();
+    for (size_t i = 0; i < count; ++i) {
+        Animator* animator = m_Active[i];
+        if (!animator) {
             continue;
         }
-        const float dt =
-            animator->updateMode() == AnimatorUpdateMode::UnscaledTime ? clock.unscaledDeltaTime() : clock.deltaTime();
+        const float dt = animator->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled;
         engine.Guard(*animator, "Animator update", [&] { animator->Advance(dt); });
     }
 }

@@ -16,7 +16,8 @@ class Animator;
 class Engine;
 
 /// The engine's animation: the library of clips and controllers, and the pass that advances every animator each
-/// frame after Update (in creation order of their objects).
+/// frame after Update, in the order they were last enabled. Animators enter its list when enabled on an active
+/// object and leave it when disabled, so the pass touches nothing else.
 class AnimationSystem : public EngineSystem {
 public:
     explicit AnimationSystem(Engine&) {}
@@ -36,10 +37,16 @@ public:
 
     void AfterUpdate(Engine& engine) override;
 
+    /// Called by animators from OnEnable and OnDisable.
+    void Register(Animator& animator);
+    void Unregister(Animator& animator);
+    size_t activeCount() const;
+
 private:
     std::map<std::string, AnimationClipPtr, std::less<>> m_Clips;
     std::map<std::string, AnimatorControllerPtr, std::less<>> m_Controllers;
-    std::vector<Animator*> m_Scratch;
+    std::vector<Animator*> m_Active;
+    bool m_HasHoles = false;
 };
 
 } // namespace kindling

@@ -33,6 +33,11 @@ Animator::Animator(const Animator& other)
       m_Values(other.m_Values), m_Layers(other.m_Layers) {}
 
 void Animator::SetController(AnimatorControllerPtr controller) {
+    if (controller && !controller->resolved) {
+        auto resolved = std::make_shared<AnimatorController>(*controller);
+        resolved->Resolve();
+        controller = std::move(resolved);
+    }
     m_Controller = std::move(controller);
     Rebind();
 }
@@ -58,7 +63,6 @@ void Animator::Rebind() {
 }
 
 void Animator::Awake() {
-    // The system drives every animator; make sure it exists.
     gameObject().engine().System<AnimationSystem>();
 }
 
@@ -67,11 +71,15 @@ void Animator::OnEnable() {
         m_ResetOnEnable = false;
         Rebind();
     }
+    gameObject().engine().System<AnimationSystem>().Register(*this);
 }
 
 void Animator::OnDisable() {
     if (!gameObject().activeInHierarchy()) {
         m_ResetOnEnable = true;
+    }
+    if (AnimationSystem* system = gameObject().engine().TryGetSystem<AnimationSystem>()) {
+        system->Unregister(*this);
     }
 }
 
@@ -220,7 +228,7 @@ bool Animator::IsInState(std::string_view state, int layer) const {
 // ---- running ----
 
 bool Animator::Holds(const AnimatorCondition& condition) const {
-    const int index = m_Controller->FindParameter(condition.parameter);
+    const int index = condition.parameterIndex;
     if (index < 0) {
         return false;
     }
@@ -262,7 +270,7 @@ bool Animator::Ready(const AnimatorLayer& layer, const LayerState& state, const 
 
 void Animator::Consume(const AnimatorTransition& transition) {
     for (const AnimatorCondition& condition : transition.conditions) {
-        const int index = m_Controller->FindParameter(condition.parameter);
+        const int index = condition.parameterIndex;
         if (index >= 0 && m_Controller->parameters[static_cast<size_t>(index)].type == AnimatorParameterType::Trigger) {
             m_Values[static_cast<size_t>(index)].b = false;
         }
@@ -277,11 +285,8 @@ void Animator::Enter(LayerState& layer, int state, double time) {
 
 double Animator::Speed(const AnimatorState& state) const {
     double speed = static_cast<double>(m_Speed) * state.speed;
-    if (!state.speedParameter.empty()) {
-        const int index = m_Controller->FindParameter(state.speedParameter);
-        if (index >= 0) {
-            speed *= m_Values[static_cast<size_t>(index)].f;
-        }
+    if (state.speedParameterIndex >= 0) {
+        speed *= m_Values[static_cast<size_t>(state.speedParameterIndex)].f;
     }
     return speed;
 }
@@ -300,20 +305,16 @@ void Animator::Advance(float deltaTime) {
         // At most one transition per layer and frame: from any state first, then from the current one.
         for (const AnimatorTransition& transition : layer.transitions) {
             const bool fromAny = transition.from.empty();
-            const std::string& current = layer.states[static_cast<size_t>(runtime.state)].name;
-            if (!fromAny && transition.from != current) {
+            if (!fromAny && transition.fromIndex != runtime.state) {
                 continue;
             }
-            if (fromAny && transition.to == current && !transition.canTransitionToSelf) {
+            if (transition.toIndex < 0 ||
+                (fromAny && transition.toIndex == runtime.state && !transition.canTransitionToSelf)) {
                 continue;
             }
-            if (!Ready(layer, runtime, transition)) {
-                continue;
-            }
-            const int target = layer.FindState(transition.to);
-            if (target >= 0) {
+            if (Ready(layer, runtime, transition)) {
                 Consume(transition);
-                Enter(runtime, target, 0.0);
+                Enter(runtime, transition.toIndex, 0.0);
                 break;
             }
         }

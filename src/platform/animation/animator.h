@@ -77,6 +77,8 @@ public:
     void OnDisable() override;
 
 private:
+    friend class AnimationSystem;
+
     struct Value {
         float f = 0.0f;
         int i = 0;
@@ -108,6 +110,8 @@ private:
     /// Counts every change of state, so that event dispatch sees a handler's Play.
     unsigned m_Generation = 0;
     const AnimationEvent* m_FiringEvent = nullptr;
+    /// Place in the animation system's list while enabled; -1 otherwise.
+    int m_Slot = -1;
 };
 
 } // namespace kindling

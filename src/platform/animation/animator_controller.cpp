@@ -20,4 +20,20 @@ int AnimatorController::FindParameter(std::string_view parameter) const {
     return -1;
 }
 
+void AnimatorController::Resolve() {
+    for (AnimatorLayer& layer : layers) {
+        for (AnimatorState& state : layer.states) {
+            state.speedParameterIndex = state.speedParameter.empty() ? -1 : FindParameter(state.speedParameter);
+        }
+        for (AnimatorTransition& transition : layer.transitions) {
+            transition.fromIndex = transition.from.empty() ? -1 : layer.FindState(transition.from);
+            transition.toIndex = layer.FindState(transition.to);
+            for (AnimatorCondition& condition : transition.conditions) {
+                condition.parameterIndex = FindParameter(condition.parameter);
+            }
+        }
+    }
+    resolved = true;
+}
+
 } // namespace kindling

@@ -26,6 +26,8 @@ struct AnimatorCondition {
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     std::string parameter;
     float threshold = 0.0f;
+    /// Filled by AnimatorController::Resolve.
+    int parameterIndex = -1;
 };
 
 /// A change of state, taken at once (there is no blending here) when every condition holds and, with an exit
@@ -39,6 +41,9 @@ struct AnimatorTransition {
     float exitTime = 1.0f;
     /// For transitions from any state: whether it may restart the state it leads to.
     bool canTransitionToSelf = false;
+    /// Filled by AnimatorController::Resolve; -1 for from any state, or for a target that does not exist.
+    int fromIndex = -1;
+    int toIndex = -1;
 };
 
 struct AnimatorState {
@@ -48,6 +53,8 @@ struct AnimatorState {
     float speed = 1.0f;
     /// A float parameter that multiplies the speed ("Hit Speed"); empty for none.
     std::string speedParameter;
+    /// Filled by AnimatorController::Resolve.
+    int speedParameterIndex = -1;
 };
 
 struct AnimatorLayer {
@@ -71,6 +78,11 @@ struct AnimatorController {
 
     /// Index of the parameter, or -1.
     int FindParameter(std::string_view parameter) const;
+
+    /// Turns the names of states and parameters that transitions, conditions and speeds refer to into indices,
+    /// so that running the machine compares no names. Animators resolve a controller that is not yet.
+    void Resolve();
+    bool resolved = false;
 };
 
 using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;

@@ -93,7 +93,7 @@ DateTime DateTime::AddSeconds(double seconds) const {
 std::string DateTime::ToString() const {
     int y = 0, m = 0, d = 0;
     CivilFromDays(ticks / TICKS_PER_DAY - kEpochDays, y, m, d);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, hour(), minute(), second());
     return text;
 }

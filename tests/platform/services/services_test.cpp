@@ -26,6 +26,13 @@ public:
     std::function<void(const std::string&)> onFinish;
 };
 
+/// "<tag><number>", built by appending: g++ 12 at -O3 warns falsely on "literal" + std::to_string(...).
+std::string Tagged(const char* tag, int number) {
+    std::string text(tag);
+    text += std::to_string(number);
+    return text;
+}
+
 using Services = EngineTest;
 
 TEST_F(Services, AdvertisingLoadsShowsAndFinishesOnTheNextFrame) {
@@ -87,7 +94,7 @@ TEST_F(Services, AnalyticsAppendsOrderedJsonLinesToTheDataFolder) {
               AnalyticsResult::Ok);
     AnalyticsParameters eleven;
     for (int i = 0; i < 11; ++i) {
-        eleven.emplace_back("v" + std::to_string(i), i);
+        eleven.emplace_back(Tagged("v", i), i);
     }
     EXPECT_EQ(analytics.CustomEvent("Big", eleven), AnalyticsResult::TooManyItems);
     EXPECT_EQ(analytics.CustomEvent("", {}), AnalyticsResult::InvalidData);
@@ -178,11 +185,11 @@ TEST(CallbackListTest, RunsInOrderAndSurvivesChangesWhileRunning) {
     CallbackList<int> list;
     std::vector<std::string> heard;
     int second = 0;
-    list.Add([&](int v) { heard.push_back("a" + std::to_string(v)); });
+    list.Add([&](int v) { heard.push_back(Tagged("a", v)); });
     second = list.Add([&](int v) {
-        heard.push_back("b" + std::to_string(v));
+        heard.push_back(Tagged("b", v));
         list.Remove(second);
-        list.Add([&](int w) { heard.push_back("c" + std::to_string(w)); });
+        list.Add([&](int w) { heard.push_back(Tagged("c", w)); });
     });
     list.Invoke(1);
     list.Invoke(2);

@@ -85,6 +85,14 @@ TEST_F(SkyTest, TimePassesWithGameTimeAtTheDayLength) {
     EXPECT_EQ(sky.dateTime().hour(), 9);
     EXPECT_EQ(sky.dateTime().minute(), 0);
 
+    // A day of 2.4 s: a frame of a quarter second spans two and a half hours.
+    journal.clear();
+    sky.SetDayLength(2.4f);
+    engine().Tick(0.25f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"hour 10", "hour 11"}));
+    EXPECT_EQ(sky.dateTime().hour(), 11);
+    EXPECT_EQ(sky.dateTime().minute(), 30);
+
     const DateTime before = sky.dateTime();
     engine().time().SetTimeScale(0.0f);
     RunFrames(100);
