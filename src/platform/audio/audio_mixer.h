@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace kindling {
+
+/// A mixer with named exposed parameters in decibels ("SFXVol", "MusicVol"). Only parameters the mixer exposes can
+/// be read or set, as with the common engine's mixers.
+class AudioMixer {
+public:
+    explicit AudioMixer(std::string name) : m_Name(std::move(name)) {}
+
+    const std::string& name() const { return m_Name; }
+
+    /// Makes a parameter settable, with its starting value.
+    void Expose(std::string parameter, float decibels = 0.0f) { m_Parameters[std::move(parameter)] = decibels; }
+    bool IsExposed(std::string_view parameter) const { return m_Parameters.find(parameter) != m_Parameters.end(); }
+
+    /// False (and nothing set) when the parameter is not exposed.
+    bool SetFloat(std::string_view parameter, float decibels);
+    /// False (and `decibels` untouched) when the parameter is not exposed.
+    bool GetFloat(std::string_view parameter, float& decibels) const;
+
+    const std::map<std::string, float, std::less<>>& parameters() const { return m_Parameters; }
+
+private:
+    std::string m_Name;
+    std::map<std::string, float, std::less<>> m_Parameters;
+};
+
+} // namespace kindling

@@ -1,0 +1,182 @@
+#include "platform/audio/audio_system.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace kindling {
+
+namespace {
+
+std::string Place(std::string_view file, std::string_view where) {
+    std::string text(file);
+    text += ": ";
+    text += where;
+    return text;
+}
+
+} // namespace
+
+double PlayDuration(const AudioClip& clip, float pitch) {
+    if (pitch == 0.0f) {
+        return std::numeric_limits<double>::infinity();
+    }
+    return static_cast<double>(clip.length()) / std::fabs(static_cast<double>(pitch));
+}
+
+AudioSystem::AudioSystem(Engine& engine) : m_Engine(engine) {
+    AudioMixer& master = AddMixer(kMasterMixer);
+    master.Expose("SFXVol");
+    master.Expose("MusicVol");
+}
+
+bool AudioSystem::Load(const nlohmann::json& document, std::string_view file) {
+    bool clean = true;
+    const auto fail = [&](const std::string& where, const std::string& what) {
+        Log::Error(Place(file, where) + ": " + what);
+        clean = false;
+    };
+    if (!document.is_object()) {
+        fail("(top)", "expected an object with \"clips\"");
+        return false;
+    }
+    if (const auto clips = document.find("clips"); clips != document.end()) {
+        if (!clips->is_array()) {
+            fail("clips", "expected a list of clips");
+        } else {
+            for (size_t i = 0; i < clips->size(); ++i) {
+                const nlohmann::json& entry = (*clips)[i];
+                const std::string at = "clips[" + std::to_string(i) + "]";
+                if (!entry.is_object()) {
+                    fail(at, "expected an object with \"name\" and \"length\"");
+                    continue;
+                }
+                const auto name = entry.find("name");
+                if (name == entry.end() || !name->is_string() || name->get<std::string>().empty()) {
+                    fail(at + ".name", "expected the clip's name");
+                    continue;
+                }
+                const auto length = entry.find("length");
+                if (length == entry.end() || !length->is_number() || !std::isfinite(length->get<double>()) ||
+                    length->get<double>() < 0.0) {
+                    fail(at + ".length", "expected the clip's length in seconds, 0 or more");
+                    continue;
+                }
+                if (m_Clips.count(name->get<std::string>()) != 0) {
+                    fail(at + ".name", "the clip \"" + name->get<std::string>() + "\" is already defined");
+                    continue;
+                }
+                AddClip(name->get<std::string>(), length->get<float>());
+            }
+        }
+    }
+    if (const auto mixers = document.find("mixers"); mixers != document.end()) {
+        if (!mixers->is_array()) {
+            fail("mixers", "expected a list of mixers");
+            return clean;
+        }
+        for (size_t i = 0; i < mixers->size(); ++i) {
+            const nlohmann::json& entry = (*mixers)[i];
+            const std::string at = "mixers[" + std::to_string(i) + "]";
+            const auto name = entry.is_object() ? entry.find("name") : entry.end();
+            if (!entry.is_object() || name == entry.end() || !name->is_string() || name->get<std::string>().empty()) {
+                fail(at + ".name", "expected the mixer's name");
+                continue;
+            }
+            AudioMixer* mixer = FindMixer(name->get<std::string>());
+            if (!mixer) {
+                mixer = &AddMixer(name->get<std::string>());
+            }
+            const auto parameters = entry.find("parameters");
+            if (parameters == entry.end()) {
+                continue;
+            }
+            if (!parameters->is_object()) {
+                fail(at + ".parameters", "expected exposed parameters with their decibels");
+                continue;
+            }
+            for (const auto& [parameter, value] : parameters->items()) {
+                if (!value.is_number() || !std::isfinite(value.get<double>())) {
+                    fail(at + ".parameters." + parameter, "expected a number of decibels");
+                    continue;
+                }
+                mixer->Expose(parameter, value.get<float>());
+            }
+        }
+    }
+    return clean;
+}
+
+AudioClipPtr AudioSystem::AddClip(std::string name, float length) {
+    auto clip = std::make_shared<const AudioClip>(name, length);
+    m_Clips[std::move(name)] = clip;
+    return clip;
+}
+
+AudioClipPtr AudioSystem::FindClip(std::string_view name) const {
+    const auto it = m_Clips.find(name);
+    return it == m_Clips.end() ? nullptr : it->second;
+}
+
+AudioMixer* AudioSystem::FindMixer(std::string_view name) {
+    const auto it = m_Mixers.find(name);
+    return it == m_Mixers.end() ? nullptr : it->second.get();
+}
+
+AudioMixer& AudioSystem::AddMixer(std::string name) {
+    auto& slot = m_Mixers[name];
+    if (!slot) {
+        slot = std::make_unique<AudioMixer>(std::move(name));
+    }
+    return *slot;
+}
+
+void AudioSystem::SetListenerVolume(float volume) {
+    m_ListenerVolume = std::isfinite(volume) ? std::fmax(volume, 0.0f) : 0.0f;
+}
+
+double AudioSystem::now() const {
+    return m_Engine.time().unscaledTimeAsDouble();
+}
+
+void AudioSystem::Play2D(const AudioClipPtr& clip, float volume, float pitch) {
+    if (!clip) {
+        return;
+    }
+    m_Shared2DUntil = std::fmax(m_Shared2DUntil, now() + PlayDuration(*clip, pitch));
+    Record({clip, nullptr, Vector3::zero(), volume, pitch, now(), false, false});
+}
+
+bool AudioSystem::isPlaying2D() const {
+    return now() < m_Shared2DUntil;
+}
+
+void AudioSystem::PlayClipAtPoint(const AudioClipPtr& clip, Vector3 position, float volume) {
+    if (!clip) {
+        return;
+    }
+    Record({clip, nullptr, position, volume, 1.0f, now(), true, false});
+}
+
+void AudioSystem::Record(Playback playback) {
+    if (m_Playbacks.size() >= kMaxRecorded) {
+        // Drop the older half at once so that a long run does not shift the record on every sound.
+        m_Playbacks.erase(m_Playbacks.begin(), m_Playbacks.begin() + static_cast<long>(kMaxRecorded / 2));
+    }
+    m_Playbacks.push_back(std::move(playback));
+    ++m_PlaybackCount;
+}
+
+float AudioListener::volume() {
+    return Engine::Current().System<AudioSystem>().listenerVolume();
+}
+
+void AudioListener::SetVolume(float volume) {
+    Engine::Current().System<AudioSystem>().SetListenerVolume(volume);
+}
+
+} // namespace kindling

@@ -1,0 +1,82 @@
+#include "platform/sky/sky.h"
+
+#include "platform/engine/engine.h"
+
+#include <cmath>
+
+namespace kindling {
+
+Sky::Sky(const Sky& other)
+    : Component(other), m_DateTime(other.m_DateTime), m_DayLength(other.m_DayLength),
+      m_ProgressTime(other.m_ProgressTime), m_SunriseHour(other.m_SunriseHour), m_SunsetHour(other.m_SunsetHour),
+      m_Carry(other.m_Carry) {}
+
+void Sky::SetDateTime(DateTime dateTime) {
+    m_DateTime = dateTime;
+    m_Carry = 0.0;
+}
+
+void Sky::SetNightHours(int sunsetHour, int sunriseHour) {
+    m_SunsetHour = ((sunsetHour % 24) + 24) % 24;
+    m_SunriseHour = ((sunriseHour % 24) + 24) % 24;
+}
+
+bool Sky::IsNightAt(int hour) const {
+    if (m_SunsetHour == m_SunriseHour) {
+        return false;
+    }
+    if (m_SunsetHour > m_SunriseHour) {
+        return hour >= m_SunsetHour || hour < m_SunriseHour;
+    }
+    return hour >= m_SunsetHour && hour < m_SunriseHour;
+}
+
+bool Sky::IsNight() const {
+    return IsNightAt(m_DateTime.hour());
+}
+
+float Sky::hourOfDay() const {
+    return static_cast<float>(static_cast<double>(m_DateTime.timeOfDayTicks()) /
+                              static_cast<double>(DateTime::TICKS_PER_HOUR));
+}
+
+void Sky::Update() {
+    if (!m_ProgressTime || m_DayLength <= 0.0f) {
+        return;
+    }
+    const double deltaTime = gameObject().engine().time().deltaTime();
+    Advance(deltaTime * 86400.0 / static_cast<double>(m_DayLength));
+}
+
+void Sky::Advance(double inGameSeconds) {
+    if (!(inGameSeconds > 0.0) || !std::isfinite(inGameSeconds)) {
+        return;
+    }
+    m_Carry += inGameSeconds * static_cast<double>(DateTime::TICKS_PER_SECOND);
+    const double whole = std::floor(m_Carry);
+    m_Carry -= whole;
+    const int64_t target = DateTime(m_DateTime.ticks).AddTicks(static_cast<int64_t>(whole)).ticks;
+
+    int64_t next = (m_DateTime.ticks / DateTime::TICKS_PER_HOUR + 1) * DateTime::TICKS_PER_HOUR;
+    while (next <= target) {
+        m_DateTime.ticks = next;
+        const int hour = m_DateTime.hour();
+        onHourPassed.Invoke();
+        if (m_DateTime.ticks == next && hour == 0) {
+            onDayPassed.Invoke();
+        }
+        if (m_DateTime.ticks == next && hour == m_SunsetHour && IsNightAt(hour)) {
+            onNightStarted.Invoke();
+        }
+        if (m_DateTime.ticks == next && hour == m_SunriseHour && !IsNightAt(hour) && m_SunriseHour != m_SunsetHour) {
+            onDayStarted.Invoke();
+        }
+        if (m_DateTime.ticks != next) {
+            return; // a listener set the clock; its setting stands
+        }
+        next += DateTime::TICKS_PER_HOUR;
+    }
+    m_DateTime.ticks = target;
+}
+
+} // namespace kindling

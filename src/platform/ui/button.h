@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/services/callback_list.h"
+#include "platform/ui/selectable.h"
+
+namespace kindling {
+
+/// A push button: a click on it runs `onClick`, when it is active and interactable.
+class Button : public Selectable, public IPointerClickHandler {
+public:
+    Button() = default;
+    /// A copy has no listeners: they belonged to the original's owners.
+    Button(const Button& other) : Selectable(other) {}
+
+    CallbackList<> onClick;
+
+    /// What a click does; also for a keyboard or a test that presses it directly.
+    void Press();
+    void OnPointerClick(PointerEventData&) override { Press(); }
+};
+
+} // namespace kindling

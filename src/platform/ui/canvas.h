@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/engine/component.h"
+
+namespace kindling {
+
+/// The root of an interface tree, covering the screen. Canvases with a higher sorting order lie on top; within
+/// a canvas, later elements in hierarchy order lie on top of earlier ones. A canvas inside another is part of it.
+class Canvas : public Component {
+public:
+    int sortingOrder() const { return m_SortingOrder; }
+    void SetSortingOrder(int order) { m_SortingOrder = order; }
+    /// No canvas above it in the hierarchy.
+    bool isRootCanvas() const;
+
+private:
+    int m_SortingOrder = 0;
+};
+
+} // namespace kindling

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/services/callback_list.h"
+#include "platform/ui/selectable.h"
+
+namespace kindling {
+
+/// An on/off switch: a click flips it. The check mark graphic is shown exactly while it is on.
+class Toggle : public Selectable, public IPointerClickHandler {
+public:
+    Toggle() = default;
+    Toggle(const Toggle& other) : Selectable(other), m_IsOn(other.m_IsOn), m_Graphic(other.m_Graphic) {}
+
+    bool isOn() const { return m_IsOn; }
+    /// Runs `onValueChanged` when the value changes.
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+    Graphic* graphic() const { return m_Graphic.get(); }
+    void SetGraphic(Graphic* graphic);
+
+    CallbackList<bool> onValueChanged;
+
+    void OnPointerClick(PointerEventData&) override;
+
+private:
+    void ShowGraphic();
+
+    bool m_IsOn = false;
+    Ref<Graphic> m_Graphic;
+};
+
+} // namespace kindling
