@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine/ref.h"
-#include "world/calendar_clock.h"
+#include "platform/sky/sky.h"
 
 namespace kindling {
 
@@ -10,11 +10,14 @@ struct ProgressData {
     /// Seconds of scaled game time since the game scene was created.
     float totalLifeSeconds = 0.0f;
     /// The calendar the days are counted on; when it is none, the first calendar in the scene is asked.
-    Ref<ICalendarClock> calendar;
+    Ref<Sky> calendar;
 
     /// Whole days from the calendar start to the calendar's current moment, truncated toward zero; 0 without a
     /// calendar.
     int TotalDays() const;
+
+    /// The first sky on an active object of the current engine, or nullptr (also without an engine).
+    static Sky* FindCalendar();
 };
 
 } // namespace kindling

@@ -13,13 +13,13 @@ ProgressManager* ProgressManager::Instance() {
 }
 
 void ProgressManager::Awake() {
-    progressData.calendar = FindCalendarClock();
+    progressData.calendar = ProgressData::FindCalendar();
     if (!progressData.calendar) {
         Log::Warning("ProgressManager on \"" + name() +
                      "\": no calendar in the scene, the days survived stay 0 until one appears.");
         return;
     }
-    progressData.calendar->SetCalendarTicks(TimeUtils::LongToDateTime(StaticValues::Longs::DEFAULT_START_TIME).ticks);
+    progressData.calendar->SetDateTime(TimeUtils::LongToDateTime(StaticValues::Longs::DEFAULT_START_TIME));
 }
 
 void ProgressManager::Update() {

@@ -15,7 +15,7 @@ DateTime TimeUtils::LongToDateTime(int64_t seconds) {
     } else if (seconds > last) {
         seconds = last;
     }
-    return {DateTime::UNIX_EPOCH_TICKS + seconds * DateTime::TICKS_PER_SECOND, DateTimeKind::Utc};
+    return DateTime(DateTime::UNIX_EPOCH_TICKS + seconds * DateTime::TICKS_PER_SECOND, DateTimeKind::Utc);
 }
 
 } // namespace kindling

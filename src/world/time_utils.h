@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/date_time.h"
+#include "platform/sky/date_time.h"
 
 #include <cstdint>
 

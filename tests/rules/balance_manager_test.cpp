@@ -20,7 +20,7 @@ constexpr int64_t DAY = 86400;
 /// A game scene as far as balance is concerned: a sky, the research registry and the progress record.
 class BalanceTest : public EngineTest {
 protected:
-    TestCalendar& calendar = Make("Sky").AddComponent<TestCalendar>();
+    Sky& calendar = AddStillSky(Make("Sky"));
     ResearchController& research = Make("Research").AddComponent<ResearchController>();
     ProgressManager& progress = Make("Progress").AddComponent<ProgressManager>();
 
@@ -31,7 +31,7 @@ protected:
         }
         research.SetResearchedTech(std::move(set));
     }
-    void SurviveDays(int64_t days) { calendar.ticks = StartPlusSeconds(days * DAY + 7 * 3600); }
+    void SurviveDays(int64_t days) { calendar.SetDateTime(StartPlusSeconds(days * DAY + 7 * 3600)); }
 };
 
 struct Step {
@@ -281,8 +281,8 @@ TEST_F(BalanceWithoutScene, MissingRegistryAndProgressGiveTheBaseValues) {
     expectBase("in an empty scene");
 
     // A calendar well past the start does not count without a progress record, nor research without a registry.
-    auto& calendar = Make("Sky").AddComponent<TestCalendar>();
-    calendar.ticks = StartPlusSeconds(5 * DAY);
+    Sky& calendar = AddStillSky(Make("Sky"));
+    calendar.SetDateTime(StartPlusSeconds(5 * DAY));
     expectBase("with only a sky");
 
     auto& research = Make("Research").AddComponent<ResearchController>();

@@ -12,13 +12,13 @@ constexpr int64_t DAY = 24 * HOUR;
 
 class ProgressManagerTest : public EngineTest {
 protected:
-    TestCalendar& calendar = Make("Sky").AddComponent<TestCalendar>();
+    Sky& calendar = AddStillSky(Make("Sky"));
 };
 
 TEST_F(ProgressManagerTest, CreationPutsTheCalendarAtTheStartOfANewGame) {
-    calendar.ticks = DateTime::FromCivil(2020, 1, 1).ticks;
+    calendar.SetDateTime(DateTime::FromCivil(2020, 1, 1));
     auto& progress = Make("Game").AddComponent<ProgressManager>();
-    EXPECT_EQ(DateTime{calendar.ticks}.ToString(), "2045-08-25 08:00:00");
+    EXPECT_EQ(calendar.dateTime().ToString(), "2045-08-25 08:00:00");
     EXPECT_EQ(progress.progressData.TotalDays(), 0);
     EXPECT_EQ(ProgressManager::Instance(), &progress);
 }
@@ -42,11 +42,11 @@ TEST_F(ProgressManagerTest, TotalDaysCountsWholeDaysFromTheStart) {
         {-DAY - 1, -1},
     };
     for (const Case& c : cases) {
-        calendar.ticks = StartPlusSeconds(c.secondsFromStart);
-        EXPECT_EQ(progress.progressData.TotalDays(), c.days) << DateTime{calendar.ticks}.ToString();
+        calendar.SetDateTime(StartPlusSeconds(c.secondsFromStart));
+        EXPECT_EQ(progress.progressData.TotalDays(), c.days) << calendar.dateTime().ToString();
     }
     // One tick short of a whole day is still the day before.
-    calendar.ticks = StartPlusSeconds(DAY) - 1;
+    calendar.SetDateTime(StartPlusSeconds(DAY).AddTicks(-1));
     EXPECT_EQ(progress.progressData.TotalDays(), 0);
 }
 
@@ -84,10 +84,10 @@ TEST_F(ProgressWithoutSky, WarnsAndCountsNoDaysUntilACalendarAppears) {
             "ProgressManager on \"Game\": no calendar in the scene, the days survived stay 0 until one appears."});
     EXPECT_EQ(progress.progressData.TotalDays(), 0);
 
-    auto& late = Make("Sky").AddComponent<TestCalendar>();
-    late.ticks = StartPlusSeconds(3 * DAY);
+    Sky& late = AddStillSky(Make("Sky"));
+    late.SetDateTime(StartPlusSeconds(3 * DAY));
     EXPECT_EQ(progress.progressData.TotalDays(), 3);
-    EXPECT_EQ(late.sets, 0) << "a calendar found later keeps its own moment";
+    EXPECT_EQ(late.dateTime(), StartPlusSeconds(3 * DAY)) << "a calendar found later keeps its own moment";
 }
 
 } // namespace

@@ -1,26 +1,20 @@
 #pragma once
 
-#include "platform/engine/component.h"
-#include "world/calendar_clock.h"
-#include "world/date_time.h"
+#include "platform/engine/game_object.h"
+#include "platform/sky/sky.h"
 
 namespace kindling::test {
 
-/// A calendar that only holds its moment, standing in for the sky.
-struct TestCalendar : Component, ICalendarClock {
-    int64_t ticks = 0;
-    int sets = 0;
-
-    int64_t calendarTicks() const override { return ticks; }
-    void SetCalendarTicks(int64_t value) override {
-        ticks = value;
-        ++sets;
-    }
-};
+/// A sky whose clock stands still, so the days survived change only when a test moves it.
+inline Sky& AddStillSky(GameObject& object) {
+    Sky& sky = object.AddComponent<Sky>();
+    sky.SetProgressTime(false);
+    return sky;
+}
 
 /// The calendar start of a new game plus an offset in seconds.
-inline int64_t StartPlusSeconds(int64_t seconds) {
-    return DateTime::FromCivil(2045, 8, 25, 8).ticks + seconds * DateTime::TICKS_PER_SECOND;
+inline DateTime StartPlusSeconds(int64_t seconds) {
+    return DateTime(DateTime::FromCivil(2045, 8, 25, 8).ticks + seconds * DateTime::TICKS_PER_SECOND);
 }
 
 } // namespace kindling::test

@@ -90,11 +90,26 @@ DateTime DateTime::AddSeconds(double seconds) const {
     return AddTicks(static_cast<int64_t>(delta));
 }
 
+DateTime::Civil DateTime::ToCivil() const {
+    Civil civil;
+    CivilFromDays(ticks / TICKS_PER_DAY - kEpochDays, civil.year, civil.month, civil.day);
+    civil.hour = hour();
+    civil.minute = minute();
+    civil.second = second();
+    civil.subSecondTicks = ticks % TICKS_PER_SECOND;
+    return civil;
+}
+
 std::string DateTime::ToString() const {
-    int y = 0, m = 0, d = 0;
-    CivilFromDays(ticks / TICKS_PER_DAY - kEpochDays, y, m, d);
+    const Civil c = ToCivil();
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, hour(), minute(), second());
+    if (c.subSecondTicks == 0) {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                      c.second);
+    } else {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%07lld", c.year, c.month, c.day, c.hour,
+                      c.minute, c.second, static_cast<long long>(c.subSecondTicks));
+    }
     return text;
 }
 

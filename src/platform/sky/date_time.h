@@ -15,6 +15,7 @@ struct DateTime {
     static constexpr int64_t TICKS_PER_MINUTE = 60 * TICKS_PER_SECOND;
     static constexpr int64_t TICKS_PER_HOUR = 60 * TICKS_PER_MINUTE;
     static constexpr int64_t TICKS_PER_DAY = 24 * TICKS_PER_HOUR;
+    static constexpr int64_t MIN_TICKS = 0;
     static constexpr int64_t MAX_TICKS = 3'155'378'975'999'999'999;
     /// 1970-01-01 00:00:00.
     static constexpr int64_t UNIX_EPOCH_TICKS = 621'355'968'000'000'000;
@@ -34,6 +35,25 @@ struct DateTime {
     static DateTime Make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                          DateTimeKind kind = DateTimeKind::Unspecified);
 
+    /// The moment of a calendar date and time plus ticks below the second; the fields are taken to lie in their
+    /// ranges (a date that does not exist gives 0001-01-01).
+    static DateTime FromCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                              int64_t subSecondTicks = 0, DateTimeKind kind = DateTimeKind::Unspecified) {
+        return Make(year, month, day, hour, minute, second, kind).AddTicks(subSecondTicks);
+    }
+
+    struct Civil {
+        int year = 1;
+        int month = 1;
+        int day = 1;
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        /// Ticks below the whole second, 0 to 9,999,999.
+        int64_t subSecondTicks = 0;
+    };
+    Civil ToCivil() const;
+
     int year() const;
     int month() const;
     int day() const;
@@ -49,7 +69,7 @@ struct DateTime {
     DateTime AddHours(double hours) const { return AddSeconds(hours * 3600.0); }
     DateTime AddDays(double days) const { return AddSeconds(days * 86400.0); }
 
-    /// "yyyy-MM-dd HH:mm:ss".
+    /// "yyyy-MM-dd HH:mm:ss", with ".fffffff" when there is a part below the second.
     std::string ToString() const;
 
     /// Compares the moments only, as the common calendar type does.

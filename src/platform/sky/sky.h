@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
-#include "platform/services/callback_list.h"
+#include "platform/services/engine_event.h"
 #include "platform/sky/date_time.h"
 
 namespace kindling {
@@ -43,12 +43,12 @@ public:
     /// Moves the clock on by in-game seconds, raising the events passed.
     void Advance(double inGameSeconds);
 
-    CallbackList<> onHourPassed;
-    CallbackList<> onDayPassed;
+    EngineEvent<> onHourPassed;
+    EngineEvent<> onDayPassed;
     /// At the sunset hour.
-    CallbackList<> onNightStarted;
+    EngineEvent<> onNightStarted;
     /// At the sunrise hour.
-    CallbackList<> onDayStarted;
+    EngineEvent<> onDayStarted;
 
     void Update() override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/callback_list.h"
+#include "platform/services/engine_event.h"
 #include "platform/ui/selectable.h"
 
 namespace kindling {
@@ -12,7 +12,7 @@ public:
     /// A copy has no listeners: they belonged to the original's owners.
     Button(const Button& other) : Selectable(other) {}
 
-    CallbackList<> onClick;
+    EngineEvent<> onClick;
 
     /// What a click does; also for a keyboard or a test that presses it directly.
     void Press();

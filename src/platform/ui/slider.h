@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/callback_list.h"
+#include "platform/services/engine_event.h"
 #include "platform/ui/selectable.h"
 
 namespace kindling {
@@ -28,7 +28,7 @@ public:
     float normalizedValue() const;
     void SetNormalizedValue(float t);
 
-    CallbackList<float> onValueChanged;
+    EngineEvent<float> onValueChanged;
 
     void OnPointerDown(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;

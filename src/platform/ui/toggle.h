@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/callback_list.h"
+#include "platform/services/engine_event.h"
 #include "platform/ui/selectable.h"
 
 namespace kindling {
@@ -18,7 +18,7 @@ public:
     Graphic* graphic() const { return m_Graphic.get(); }
     void SetGraphic(Graphic* graphic);
 
-    CallbackList<bool> onValueChanged;
+    EngineEvent<bool> onValueChanged;
 
     void OnPointerClick(PointerEventData&) override;
 

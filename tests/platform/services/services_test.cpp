@@ -1,7 +1,7 @@
 #include "platform/engine/routine.h"
 #include "platform/services/advertising.h"
 #include "platform/services/analytics.h"
-#include "platform/services/callback_list.h"
+#include "platform/services/engine_event.h"
 #include "platform/services/review_service.h"
 #include "support/engine_fixture.h"
 
@@ -181,8 +181,8 @@ TEST_F(Services, ReviewFlowsCompleteWithTheConfiguredOutcome) {
               (std::vector<std::string>{"market://details?id=com.kindling.survival"}));
 }
 
-TEST(CallbackListTest, RunsInOrderAndSurvivesChangesWhileRunning) {
-    CallbackList<int> list;
+TEST(EngineEventTest, RunsInOrderAndSurvivesChangesWhileRunning) {
+    EngineEvent<int> list;
     std::vector<std::string> heard;
     int second = 0;
     list.Add([&](int v) { heard.push_back(Tagged("a", v)); });

@@ -10,7 +10,7 @@ namespace kindling {
 /// Callbacks run in the order they were added. One may add or remove callbacks while the list runs: a removed one
 /// that has not run yet is skipped, an added one first runs on the next Invoke.
 template <typename... Args>
-class CallbackList {
+class EngineEvent {
 public:
     using Callback = std::function<void(Args...)>;
 
