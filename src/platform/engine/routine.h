@@ -133,6 +133,12 @@ struct WaitForSecondsRealtime {
     void await_resume() const noexcept {}
 };
 
+// g++ 12 destroys the temporaries of a `co_await` expression twice. A condition whose lambda captures something
+// that owns a resource (a shared_ptr, a string) must therefore be built as a named wait first:
+//     WaitUntil ready{[item] { return item->done; }};
+//     co_await ready;
+// Conditions capturing only `this`, references or plain values can be awaited in place.
+
 /// Suspends until the condition holds, tested in each later frame's routine phase.
 struct WaitUntil {
     std::function<bool()> condition;
