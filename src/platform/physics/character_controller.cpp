@@ -144,7 +144,7 @@ void CharacterController::Record(const Sweep& hit, Vector3 direction, float leng
     m_Hits.push_back(h);
 }
 
-Vector3 CharacterController::Slide(Vector3 position, Vector3 motion, int& flags) {
+Vector3 CharacterController::Slide(Vector3 position, Vector3 motion, float stepBase, int& flags) {
     const float limit = std::cos(m_SlopeLimit * Mathf::Deg2Rad) - 1e-4f;
     Vector3 remaining = motion;
     for (int i = 0; i < MAX_SLIDES && remaining.sqrMagnitude() > 1e-12f; ++i) {
@@ -155,11 +155,15 @@ Vector3 CharacterController::Slide(Vector3 position, Vector3 motion, int& flags)
             position += remaining;
             break;
         }
-        const float moved = std::clamp(hit.distance - m_SkinWidth, 0.0f, length);
+        // Keep the skin width measured across the surface, not along the move.
+        const float approach = std::max(-Vector3::Dot(direction, hit.normal), 0.1f);
+        const float moved = std::clamp(hit.distance - m_SkinWidth / approach, 0.0f, length);
         position += direction * moved;
         Record(hit, direction, length);
         const Vector3 leftover = remaining * ((length - moved) / length);
-        if (hit.normal.y >= limit) {
+        // The round bottom meets a ledge's edge with a gentle normal; only what the step could reach is walked on.
+        const bool withinStep = hit.point.y - stepBase <= m_StepOffset + 1e-3f;
+        if (hit.normal.y >= limit && withinStep) {
             remaining = Vector3::ProjectOnPlane(leftover, hit.normal); // walk up what can be walked on
             continue;
         }
@@ -201,13 +205,14 @@ Vector3 CharacterController::RunMove(Vector3 start, Vector3 motion, bool allowSt
         stepUsed = std::clamp(moved - rise, 0.0f, step);
     }
 
-    position = Slide(position, across, flags);
+    const float bottom = start.y - m_Height * 0.5f;
+    position = Slide(position, across, bottom, flags);
 
     const float down = fall + stepUsed;
     if (down > 0.0f) {
         Sweep hit;
         if (Cast(position, Vector3::down(), down + m_SkinWidth, hit)) {
-            if (stepUsed > 0.0f && !Walkable(hit, position)) {
+            if (stepUsed > 0.0f && (hit.point.y - bottom > m_StepOffset + 1e-3f || !Walkable(hit, position))) {
                 steepLanding = true;
             }
             flags |= static_cast<int>(CollisionFlags::Below);

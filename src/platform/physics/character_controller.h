@@ -95,7 +95,7 @@ private:
     bool Cast(Vector3 from, Vector3 direction, float distance, Sweep& hit);
     Vector3 Depenetrate(Vector3 position);
     bool Walkable(const Sweep& hit, Vector3 capsuleCentre);
-    Vector3 Slide(Vector3 position, Vector3 motion, int& flags);
+    Vector3 Slide(Vector3 position, Vector3 motion, float stepBase, int& flags);
     Vector3 RunMove(Vector3 start, Vector3 motion, bool allowStep, int& flags, bool& steepLanding);
     void Record(const Sweep& hit, Vector3 direction, float length);
     void PlaceAt(Vector3 capsuleCentre);

@@ -970,7 +970,7 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
                                        self);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        if (r.m_hitFraction <= START_FRACTION || r.m_hitFraction >= m_closestHitFraction) {
+        if (r.m_hitFraction >= m_closestHitFraction || (!self && r.m_hitFraction <= START_FRACTION)) {
             return m_closestHitFraction;
         }
         const int index = PartOf(r.m_localShapeInfo);
@@ -984,7 +984,12 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
             return m_closestHitFraction;
         }
         n.normalize();
-        if (n.dot(direction) > 0.0f) {
+        if (self) {
+            // A mover already touching a surface is stopped by it only when moving into it.
+            if (n.dot(direction) > -1e-3f) {
+                return m_closestHitFraction;
+            }
+        } else if (n.dot(direction) > 0.0f) {
             n = -n; // always facing the caster
         }
         m_closestHitFraction = r.m_hitFraction;

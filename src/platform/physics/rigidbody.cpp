@@ -245,10 +245,16 @@ void Rigidbody::WakeUp() {
 }
 
 Vector3 Rigidbody::position() const {
+    if (m_World) {
+        m_World->SyncTransforms();
+    }
     return m_Body ? FromBt(m_Body->getWorldTransform().getOrigin()) : transform().position();
 }
 
 Quaternion Rigidbody::rotation() const {
+    if (m_World) {
+        m_World->SyncTransforms();
+    }
     return m_Body ? FromBt(m_Body->getWorldTransform().getRotation()) : transform().rotation();
 }
 
