@@ -147,7 +147,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     if (&a == &b) {
         return;
     }
-    const auto key = std::minmax(KeyOf(a), KeyOf(b));
+    const std::pair<uint64_t, uint64_t> key{std::min(KeyOf(a), KeyOf(b)), std::max(KeyOf(a), KeyOf(b))};
     const std::pair<uint64_t, uint64_t> entry{key.first, key.second};
     const auto at = std::lower_bound(m_IgnoredPairs.begin(), m_IgnoredPairs.end(), entry);
     const bool present = at != m_IgnoredPairs.end() && *at == entry;
@@ -187,7 +187,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
-    const auto key = std::minmax(KeyOf(a), KeyOf(b));
+    const std::pair<uint64_t, uint64_t> key{std::min(KeyOf(a), KeyOf(b)), std::max(KeyOf(a), KeyOf(b))};
     return std::binary_search(m_IgnoredPairs.begin(), m_IgnoredPairs.end(),
                               std::pair<uint64_t, uint64_t>{key.first, key.second});
 }
