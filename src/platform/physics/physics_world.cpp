@@ -377,6 +377,9 @@ void PhysicsWorld::BindCollider(Collider& collider) {
     if (body || collider.m_IsController || collider.m_IsTrigger) {
         // Triggers and moving objects must be looked at in every step, even beside sleeping bodies.
         object->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        // Asleep, a static collider's box is left alone by the step; moving it by hand updates it.
+        object->setActivationState(ISLAND_SLEEPING);
     }
     collider.m_Object = std::move(object);
     const btTransform pose =
