@@ -47,6 +47,9 @@ void Collider::ShapeChanged() {
 }
 
 Bounds Collider::bounds() const {
+    if (m_World) {
+        m_World->SyncTransforms();
+    }
     btVector3 lo, hi;
     if (m_Object) {
         m_Object->getCollisionShape()->getAabb(m_Object->getWorldTransform(), lo, hi);

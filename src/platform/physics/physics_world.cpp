@@ -215,8 +215,13 @@ bool PhysicsWorld::NeedsPair(const btCollisionObject* o0, const btCollisionObjec
         o1->getUserIndex() == OBJECT_COLLIDER ? static_cast<const Collider*>(o1->getUserPointer()) : nullptr;
     const bool mover0 = b0 || (c0 && c0->m_IsController);
     const bool mover1 = b1 || (c1 && c1->m_IsController);
-    if (!mover0 && !mover1) {
-        return false; // static against static never meets
+    const bool dynamic0 = b0 && !b0->m_IsKinematic;
+    const bool dynamic1 = b1 && !b1->m_IsKinematic;
+    const bool trigger = (c0 && c0->m_IsTrigger) || (c1 && c1->m_IsTrigger);
+    // Only a dynamic body gets pushed or hears collisions, and only a trigger with a mover hears overlaps; other
+    // pairs (static or kinematic against static or kinematic) would be work for nothing.
+    if (!dynamic0 && !dynamic1 && !(trigger && (mover0 || mover1))) {
+        return false;
     }
     if (b0 && b0 == b1) {
         return false; // parts of one body
@@ -322,10 +327,13 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     EndPairsOf(collider);
     UnbindCollider(collider);
     m_Colliders.erase(std::remove(m_Colliders.begin(), m_Colliders.end(), &collider), m_Colliders.end());
-    const uint64_t key = KeyOf(collider);
-    m_IgnoredPairs.erase(std::remove_if(m_IgnoredPairs.begin(), m_IgnoredPairs.end(),
-                                        [key](const auto& p) { return p.first == key || p.second == key; }),
-                         m_IgnoredPairs.end());
+    if (!collider.alive()) {
+        // Ignored pairs outlast a disabled collider, not a destroyed one.
+        const uint64_t key = KeyOf(collider);
+        m_IgnoredPairs.erase(std::remove_if(m_IgnoredPairs.begin(), m_IgnoredPairs.end(),
+                                            [key](const auto& p) { return p.first == key || p.second == key; }),
+                             m_IgnoredPairs.end());
+    }
     collider.m_World = nullptr;
     collider.m_Shape.reset();
     Unwatch(collider.transform());
@@ -499,6 +507,14 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     }
     old.reset();
     body.ApplySettings(); // mass and inertia depend on the shape, and this puts it back into the world
+}
+
+void PhysicsWorld::RefreshFollowers(Rigidbody& body) {
+    for (Collider* c : m_Colliders) {
+        if (c->m_Body == &body && c->m_Object) {
+            RefreshPairs(*c->m_Object);
+        }
+    }
 }
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {

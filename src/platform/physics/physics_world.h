@@ -64,7 +64,8 @@ public:
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
     /// The layers that objects on `layer` collide with.
     LayerMask CollisionMaskOf(int layer) const;
-    /// Stops (or restarts) contacts and trigger calls between two colliders; the setting ends with either one.
+    /// Stops (or restarts) contacts and trigger calls between two colliders. The setting outlasts disabling either
+    /// one and ends when either is destroyed. Between parts of one larger body it only silences the calls.
     void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
     bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
 
@@ -148,6 +149,7 @@ private:
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     void BodySettingsChanged(Rigidbody& body);
+    void RefreshFollowers(Rigidbody& body);
 
     void Watch(Transform& transform);
     void Unwatch(Transform& transform);

@@ -106,11 +106,14 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
     }
     m_IsKinematic = kinematic;
     if (m_World) {
-        // Contacts judged for the old kind of body are judged again.
         m_World->SyncTransforms();
         m_World->SyncBody(*this, true);
     }
     ApplySettings();
+    if (m_World) {
+        // Pairs were judged for the old kind of body, those of the colliders that follow it too.
+        m_World->RefreshFollowers(*this);
+    }
 }
 
 void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {

@@ -144,6 +144,9 @@ TEST_F(Bodies, IgnoredPairsAndLayersLetBodiesPassThrough) {
     auto* ignoredCollider = ignored.GetComponent<Collider>();
     world().IgnoreCollision(*ignoredCollider, ground);
     EXPECT_TRUE(world().GetIgnoreCollision(ground, *ignoredCollider));
+    ground.SetEnabled(false);
+    ground.SetEnabled(true);
+    EXPECT_TRUE(world().GetIgnoreCollision(ground, *ignoredCollider)) << "disabling keeps the setting";
     RunSeconds(2.0f);
     EXPECT_LT(ignored.transform().position().y, -1.0f);
     EXPECT_LT(layered.transform().position().y, -1.0f);
