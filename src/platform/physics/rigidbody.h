@@ -22,7 +22,8 @@ enum class ForceMode { Force = 0, Acceleration = 5, Impulse = 1, VelocityChange 
 /// Puts the object under the physics simulation. After each physics step the transform takes the body's pose; a
 /// kinematic body instead follows its transform and pushes dynamic bodies out of its way. The body's shape is made
 /// of the solid convex colliders on its object and below it (down to the next body); its centre of mass is the
-/// object's origin. Velocities are in metres and radians per second.
+/// object's origin, and the layer matrix judges its contacts by the body object's layer (queries still see each
+/// part's own layer). Velocities are in metres and radians per second.
 class Rigidbody : public Component {
 public:
     Rigidbody();

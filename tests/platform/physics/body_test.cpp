@@ -162,3 +162,26 @@ TEST_F(Bodies, IgnoredPairsAndLayersLetBodiesPassThrough) {
 
 } // namespace
 } // namespace kindling::test
+
+namespace kindling::test {
+namespace {
+
+TEST_F(Bodies, ContactsOfAPartReachTheBodyObjectToo) {
+    std::vector<std::string> lines;
+    Ground().gameObject().AddComponent<ContactLog>().lines = &lines;
+    GameObject& cart = Make("Cart");
+    cart.transform().SetPosition({0, 2, 0});
+    cart.AddComponent<Rigidbody>();
+    cart.AddComponent<ContactLog>().lines = &lines;
+    GameObject& wheel = Make("Wheel", &cart);
+    wheel.transform().SetLocalPosition({0, -0.5f, 0});
+    wheel.AddComponent<SphereCollider>().SetRadius(0.25f);
+    wheel.AddComponent<ContactLog>().lines = &lines;
+    RunSeconds(2.0f);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Ground collision Wheel", "Wheel collision Ground", "Cart collision Ground"}));
+    EXPECT_NEAR(cart.transform().position().y, 0.75f, 0.05f) << "resting on its wheel";
+}
+
+} // namespace
+} // namespace kindling::test
