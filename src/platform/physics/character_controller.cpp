@@ -242,6 +242,11 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     if (!m_Shape || !m_Object) {
         return CollisionFlags::None;
     }
+    if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
+        Log::Error("CharacterController on \"" + gameObject().name() +
+                   "\": Move was given a motion that is not finite.");
+        return CollisionFlags::None;
+    }
     const float dt = gameObject().engine().time().deltaTime();
     const Vector3 start = transform().position() + m_Center;
     if (motion.magnitude() < m_MinMoveDistance) {

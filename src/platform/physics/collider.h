@@ -64,6 +64,7 @@ private:
 
     // Kept by the physics world while registered.
     PhysicsWorld* m_World = nullptr;
+    size_t m_Index = 0;
     std::unique_ptr<btCollisionShape> m_Shape;
     /// The collider's own object in the world; null while it is a part of its body's shape.
     std::unique_ptr<btCollisionObject> m_Object;

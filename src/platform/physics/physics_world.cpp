@@ -29,6 +29,14 @@ uint64_t KeyOf(const Collider& c) {
     return c.serial();
 }
 
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 float ClampDistance(float maxDistance) {
     if (!(maxDistance > 0.0f)) {
         return 0.0f;
@@ -315,6 +323,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     }
     SyncTransforms(); // the body search and placement below need the current poses
     collider.m_World = this;
+    collider.m_Index = m_Colliders.size();
     m_Colliders.push_back(&collider);
     Watch(collider.transform());
     BindCollider(collider);
@@ -326,7 +335,11 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     }
     EndPairsOf(collider);
     UnbindCollider(collider);
-    m_Colliders.erase(std::remove(m_Colliders.begin(), m_Colliders.end(), &collider), m_Colliders.end());
+    // The list has no order to keep: the last one takes the leaving one's place.
+    Collider* last = m_Colliders.back();
+    m_Colliders[collider.m_Index] = last;
+    last->m_Index = collider.m_Index;
+    m_Colliders.pop_back();
     if (!collider.alive()) {
         // Ignored pairs outlast a disabled collider, not a destroyed one.
         const uint64_t key = KeyOf(collider);
@@ -557,6 +570,11 @@ void PhysicsWorld::SyncBody(Rigidbody& body, bool force) {
     if (!force && position == body.m_SyncedPosition && rotation == body.m_SyncedRotation) {
         return;
     }
+    if (!Finite(position) || !Finite(rotation)) {
+        Log::Error("Rigidbody on \"" + body.gameObject().name() +
+                   "\": its transform is not a finite pose; the body stays where it was.");
+        return;
+    }
     body.m_SyncedPosition = position;
     body.m_SyncedRotation = rotation;
     btRigidBody* rb = body.m_Body.get();
@@ -588,6 +606,11 @@ void PhysicsWorld::SyncCollider(Collider& collider, bool force) {
     const Vector3 position = transform.position();
     const Quaternion rotation = transform.rotation();
     if (!force && position == collider.m_SyncedPosition && rotation == collider.m_SyncedRotation) {
+        return;
+    }
+    if (!Finite(position) || !Finite(rotation)) {
+        Log::Error(collider.componentType().name + " on \"" + collider.gameObject().name() +
+                   "\": its transform is not a finite pose; the collider stays where it was.");
         return;
     }
     collider.m_SyncedPosition = position;
@@ -1054,7 +1077,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
                            QueryTriggerInteraction triggers) {
     SyncTransforms();
     const float length = ClampDistance(maxDistance);
-    if (length <= 0.0f || direction.sqrMagnitude() < 1e-12f) {
+    if (length <= 0.0f || !(direction.sqrMagnitude() >= 1e-12f) || !Finite(origin) || !Finite(direction)) {
         return false;
     }
     const btVector3 from = ToBt(origin);
@@ -1073,7 +1096,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
     SyncTransforms();
     hits.clear();
     const float length = ClampDistance(maxDistance);
-    if (length <= 0.0f || direction.sqrMagnitude() < 1e-12f) {
+    if (length <= 0.0f || !(direction.sqrMagnitude() >= 1e-12f) || !Finite(origin) || !Finite(direction)) {
         return 0;
     }
     const btVector3 from = ToBt(origin);
@@ -1090,7 +1113,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
 bool PhysicsWorld::Sweep(const btConvexShape& shape, Vector3 origin, Quaternion orientation, Vector3 direction,
                          float distance, uint32_t mask, bool hitTriggers, const Collider* self, RaycastHit& hit) {
     const float length = ClampDistance(distance);
-    if (length <= 0.0f || direction.sqrMagnitude() < 1e-12f) {
+    if (length <= 0.0f || !(direction.sqrMagnitude() >= 1e-12f) || !Finite(origin) || !Finite(direction)) {
         return false;
     }
     const Vector3 dir = direction.normalized();
@@ -1112,6 +1135,9 @@ bool PhysicsWorld::Sweep(const btConvexShape& shape, Vector3 origin, Quaternion 
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                               LayerMask mask, QueryTriggerInteraction triggers) {
     SyncTransforms();
+    if (!std::isfinite(radius)) {
+        return false;
+    }
     if (!(radius > 0.0f)) {
         return Raycast(origin, direction, hit, maxDistance, mask, triggers);
     }
@@ -1124,6 +1150,9 @@ int PhysicsWorld::Overlap(btCollisionShape& shape, Vector3 center, Quaternion or
                           LayerMask mask, QueryTriggerInteraction triggers) {
     SyncTransforms();
     out.clear();
+    if (!Finite(center) || !Finite(orientation)) {
+        return 0;
+    }
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(ToBt(center, orientation));
@@ -1135,6 +1164,10 @@ int PhysicsWorld::Overlap(btCollisionShape& shape, Vector3 center, Quaternion or
 
 int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, LayerMask mask,
                                 QueryTriggerInteraction triggers) {
+    if (!std::isfinite(radius)) {
+        out.clear();
+        return 0;
+    }
     btSphereShape sphere(std::max(radius, 0.0f));
     return Overlap(sphere, center, Quaternion::identity(), out, mask, triggers);
 }
@@ -1142,6 +1175,10 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collid
 int PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, std::vector<Collider*>& out,
                              LayerMask mask, QueryTriggerInteraction triggers) {
     const Vector3 half{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
+    if (!Finite(half)) {
+        out.clear();
+        return 0;
+    }
     btBoxShape box(ToBt(half));
     box.setMargin(0.0f);
     return Overlap(box, center, orientation, out, mask, triggers);

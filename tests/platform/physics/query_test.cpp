@@ -1,6 +1,7 @@
 #include "physics_fixture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kindling::test {
 namespace {
@@ -167,6 +168,28 @@ TEST_F(PhysicsQueries, HandMadeChangesAreSeenByTheNextQuery) {
     EXPECT_EQ(nearestSolid(), "Far") << "a destroyed collider is gone at once";
     RunFrames(1);
     EXPECT_EQ(nearestSolid(), "Far");
+}
+
+TEST_F(PhysicsQueries, NonFiniteInputFindsNothingAndLeavesTheWorldSound) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    RaycastHit hit;
+    std::vector<Collider*> found;
+    EXPECT_FALSE(Physics::Raycast({nan, 0, 0}, Vector3::forward(), hit));
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), {0, nan, 1}, hit));
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, nan));
+    EXPECT_FALSE(Physics::SphereCast(Vector3::zero(), nan, Vector3::forward(), hit));
+    EXPECT_EQ(world().OverlapSphere({inf, 0, 0}, 1, found), 0);
+    EXPECT_EQ(world().OverlapBox(Vector3::zero(), {nan, 1, 1}, Quaternion::identity(), found), 0);
+
+    solid->transform().SetPosition({nan, 0, 5});
+    EXPECT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(NameOf(hit), "Solid") << "it stays where it was";
+    EXPECT_EQ(log().errors(), (std::vector<std::string>{
+                                  "BoxCollider on \"Solid\": its transform is not a finite pose; the collider stays "
+                                  "where it was."}));
+    EXPECT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, inf)) << "an endless ray is fine";
 }
 
 TEST_F(PhysicsQueries, HitHandlesOutliveTheirCollider) {
