@@ -661,6 +661,8 @@ void PhysicsWorld::FixedStep(Engine&, float step) {
     m_StepTime = step;
     m_World->stepSimulation(step, 0, step);
 
+    // Parents first: writing a body's pose moves the transforms below it, bodies among them.
+    m_WriteOrder.clear();
     for (Rigidbody* body : m_Bodies) {
         btRigidBody* rb = body->m_Body.get();
         if (body->m_IsKinematic || !rb->isActive()) {
@@ -671,7 +673,16 @@ void PhysicsWorld::FixedStep(Engine&, float step) {
         if (spin.length2() > cap * cap) {
             rb->setAngularVelocity(spin * (cap / spin.length()));
         }
-        const btTransform& pose = rb->getWorldTransform();
+        int depth = 0;
+        for (const Transform* t = body->transform().parent(); t != nullptr; t = t->parent()) {
+            ++depth;
+        }
+        m_WriteOrder.emplace_back(depth, body);
+    }
+    std::stable_sort(m_WriteOrder.begin(), m_WriteOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, body] : m_WriteOrder) {
+        const btTransform& pose = body->m_Body->getWorldTransform();
         Transform& transform = body->transform();
         transform.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         body->m_SyncedPosition = transform.position();

@@ -199,6 +199,7 @@ private:
     std::vector<Collider*> m_Colliders;
     std::vector<Rigidbody*> m_Bodies;
     std::vector<Collider*> m_Layered;
+    std::vector<std::pair<int, Rigidbody*>> m_WriteOrder;
 
     std::vector<Pair> m_TriggerPairs;
     std::vector<Pair> m_CollisionPairs;

@@ -185,3 +185,24 @@ TEST_F(Bodies, ContactsOfAPartReachTheBodyObjectToo) {
 
 } // namespace
 } // namespace kindling::test
+
+namespace kindling::test {
+namespace {
+
+TEST_F(Bodies, NestedBodiesKeepTheirOwnPosesWhateverOrderTheyCameIn) {
+    GameObject& pelvis = Make("Pelvis");
+    pelvis.transform().SetPosition({0, 10, 0});
+    GameObject& thigh = Make("Thigh", &pelvis);
+    thigh.transform().SetLocalPosition({3, 0, 0});
+    thigh.AddComponent<SphereCollider>();
+    auto& thighBody = thigh.AddComponent<Rigidbody>(); // the child's body comes first
+    pelvis.AddComponent<SphereCollider>();
+    pelvis.AddComponent<Rigidbody>();
+    RunSeconds(1.0f);
+    EXPECT_NEAR(thigh.transform().position().y, pelvis.transform().position().y, 1e-3f);
+    EXPECT_NEAR(thigh.transform().position().y, 10.0f - 0.5f * 9.81f, 0.15f);
+    EXPECT_NEAR(thighBody.position().y, thigh.transform().position().y, 1e-4f);
+}
+
+} // namespace
+} // namespace kindling::test
