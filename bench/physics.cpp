@@ -64,7 +64,8 @@ struct Scene {
             directions.push_back(
                 Vector3(random.Range(-1.0f, 1.0f), random.Range(-0.2f, 0.2f), random.Range(-1.0f, 1.0f)).normalized());
         }
-        engine.Tick();
+        // Let the broadphase settle, as it has in a running game.
+        engine.RunFrames(60);
     }
 };
 
