@@ -530,12 +530,6 @@ void PhysicsWorld::RefreshFollowers(Rigidbody& body) {
     }
 }
 
-void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
-    if (body.m_World == this) {
-        body.ApplySettings();
-    }
-}
-
 // ---- hand-made changes ----
 
 void PhysicsWorld::SyncTransforms() {

@@ -148,7 +148,6 @@ private:
     void RebuildCollider(Collider& collider);
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
-    void BodySettingsChanged(Rigidbody& body);
     void RefreshFollowers(Rigidbody& body);
 
     void Watch(Transform& transform);
