@@ -204,7 +204,7 @@ TEST_F(PhysicsQueries, HitHandlesOutliveTheirCollider) {
     EXPECT_EQ(hit.transform(), nullptr);
 }
 
-TEST_F(PhysicsTest, MeshAndTerrainHitsCarryTheirTriangle) {
+TEST_F(PhysicsTest, MeshAndTerrainAreHitWithTheirTrianglesAndOverlapped) {
     auto mesh = std::make_shared<CollisionMesh>();
     // Two triangles making a 2 × 2 floor at height 1, then a third one standing apart.
     mesh->vertices = {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {5, 0, 0}, {5, 2, 0}, {6, 0, 0}};
@@ -248,6 +248,17 @@ TEST_F(PhysicsTest, MeshAndTerrainHitsCarryTheirTriangle) {
     EXPECT_GE(hit.triangleIndex, 0);
     EXPECT_NEAR(hit.normal.y, 5.0f / std::sqrt(5.0f * 5.0f + 2.0f * 2.0f), 1e-3f);
     EXPECT_NEAR(terrain.bounds().max().y, 4.0f, 1e-3f);
+
+    // Overlaps meet the surfaces too: a box resting into the slope, a sphere just above the floor.
+    std::vector<Collider*> found;
+    world().OverlapBox({102.5f, 1.0f, 105}, {0.5f, 0.2f, 0.5f}, Quaternion::identity(), found);
+    EXPECT_EQ(found, (std::vector<Collider*>{&terrain}));
+    world().OverlapBox({102.5f, 2.0f, 105}, {0.5f, 0.2f, 0.5f}, Quaternion::identity(), found);
+    EXPECT_TRUE(found.empty());
+    world().OverlapSphere({0, 3.3f, 0}, 0.4f, found);
+    EXPECT_EQ(found, (std::vector<Collider*>{floor.GetComponent<Collider>()}));
+    world().OverlapSphere({0, 3.5f, 0}, 0.4f, found);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST_F(PhysicsTest, LayerMatrixIsSymmetricAndChecked) {
