@@ -60,6 +60,19 @@ TEST_F(Controllers, LandsAndWalksOnFlatGroundWithoutSnappingOnUpwardMoves) {
     EXPECT_EQ(cc.transform().position(), before);
 }
 
+TEST_F(Controllers, StandsOnTheGroundWhenPlacedTouchingOrSunkIntoIt) {
+    for (const float feetY : {0.0f, -0.2f}) {
+        RestartEngine();
+        Ground();
+        CharacterController& cc = Mover({0, feetY, 0});
+        EXPECT_EQ(Walk(cc, Vector3::zero(), 0.1f), CollisionFlags::Below) << feetY;
+        EXPECT_GE(feet(cc), -1e-3f) << feetY;
+        EXPECT_LE(feet(cc), cc.skinWidth() + 1e-3f) << feetY;
+        EXPECT_EQ(Walk(cc, {3, 0, 0}, 0.5f), CollisionFlags::Below) << feetY;
+        EXPECT_NEAR(cc.transform().position().x, 1.5f, 0.05f) << feetY;
+    }
+}
+
 TEST_F(Controllers, ClimbsSlopesUnderTheLimitAndIsStoppedBySteeperOnes) {
     struct Case {
         float degrees;
