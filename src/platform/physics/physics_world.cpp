@@ -410,8 +410,23 @@ void PhysicsWorld::BindCollider(Collider& collider) {
     m_World->addCollisionObject(collider.m_Object.get());
 }
 
+void PhysicsWorld::WakeTouching(const btCollisionObject& object) {
+    const int manifolds = m_Bullet->dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* manifold = m_Bullet->dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* other = manifold->getBody0() == &object   ? manifold->getBody1()
+                                         : manifold->getBody1() == &object ? manifold->getBody0()
+                                                                           : nullptr;
+        if (other && other->getUserIndex() == OBJECT_BODY && !other->isStaticOrKinematicObject()) {
+            const_cast<btCollisionObject*>(other)->activate(true);
+        }
+    }
+}
+
 void PhysicsWorld::UnbindCollider(Collider& collider) {
     if (collider.m_Object) {
+        // What rested on it must notice that it is gone.
+        WakeTouching(*collider.m_Object);
         m_World->removeCollisionObject(collider.m_Object.get());
         collider.m_Object.reset();
     }
@@ -616,6 +631,9 @@ void PhysicsWorld::PlaceCollider(Collider& collider) {
     const btTransform pose =
         ToBt(collider.m_SyncedPosition, collider.m_SyncedRotation) * ToBt(collider.m_Offset, collider.m_Turn);
     if (collider.m_Object) {
+        if (collider.m_Object->isStaticObject()) {
+            WakeTouching(*collider.m_Object);
+        }
         collider.m_Object->setWorldTransform(pose);
         collider.m_Object->setInterpolationWorldTransform(pose);
         m_World->updateSingleAabb(collider.m_Object.get());

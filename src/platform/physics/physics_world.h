@@ -149,6 +149,7 @@ private:
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     void RefreshFollowers(Rigidbody& body);
+    void WakeTouching(const btCollisionObject& object);
 
     void Watch(Transform& transform);
     void Unwatch(Transform& transform);

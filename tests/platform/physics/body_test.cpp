@@ -23,6 +23,27 @@ TEST_F(Bodies, AFallingBallComesToRestOnTheGroundAndSleeps) {
     EXPECT_NEAR(ball.velocity().y, 5.0f, 1e-4f);
 }
 
+TEST_F(Bodies, ASleepingBodyFallsWhenWhatHeldItGoes) {
+    Ground(-10.0f);
+    BoxCollider& shelf = Box("Shelf", {0, -0.5f, 0}, {2, 1, 2});
+    Rigidbody& ball = Ball("Ball", {0, 0.5f, 0});
+    RunSeconds(4.0f);
+    ASSERT_TRUE(ball.IsSleeping());
+    engine().Destroy(shelf.gameObject());
+    RunSeconds(1.0f);
+    EXPECT_LT(ball.transform().position().y, -2.0f);
+
+    // Moving the support away by hand wakes it too.
+    BoxCollider& ledge = Box("Ledge", {0, -6.5f, 0}, {2, 1, 2});
+    ball.transform().SetPosition({0, -5.5f, 0});
+    ball.SetVelocity(Vector3::zero());
+    RunSeconds(4.0f);
+    ASSERT_TRUE(ball.IsSleeping());
+    ledge.transform().SetPosition({10, -6.5f, 0});
+    RunSeconds(1.0f);
+    EXPECT_LT(ball.transform().position().y, -8.0f);
+}
+
 TEST_F(Bodies, ForceModesScaleByMassAndStep) {
     world().SetGravity(Vector3::zero());
     Rigidbody& body = Ball("Body", {0, 0, 0});
