@@ -61,6 +61,10 @@ Transform::Transform(const Transform& other)
 
 void Transform::Invalidate() {
     m_HasChanged = true;
+    if (m_ChangeQueue && !m_InChangeQueue) {
+        m_InChangeQueue = true;
+        m_ChangeQueue->push_back(this);
+    }
     if (!m_WorldValid) {
         return; // everything below is already stale
     }

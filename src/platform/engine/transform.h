@@ -82,6 +82,14 @@ public:
     bool hasChanged() const { return m_HasChanged; }
     void SetHasChanged(bool changed) { m_HasChanged = changed; }
 
+    /// Lets one engine system (physics) learn of world-pose changes without polling: while a queue is attached,
+    /// the first change after each drain appends this transform to it. The owner clears `queued` as it drains and
+    /// detaches the queue (removing any entry) before the transform can go away.
+    void AttachChangeQueue(std::vector<Transform*>* queue) { m_ChangeQueue = queue; }
+    std::vector<Transform*>* changeQueue() const { return m_ChangeQueue; }
+    bool inChangeQueue() const { return m_InChangeQueue; }
+    void SetInChangeQueue(bool queued) { m_InChangeQueue = queued; }
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -96,6 +104,8 @@ private:
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
     bool m_HasChanged = true;
+    bool m_InChangeQueue = false;
+    std::vector<Transform*>* m_ChangeQueue = nullptr;
 
     mutable bool m_WorldValid = false;
     mutable Vector3 m_WorldPosition;
