@@ -35,8 +35,11 @@ void LoadLayerNames(Engine& engine, const DataFolder& folder, DataErrors& errors
         }
         const int layer = static_cast<int>(index.get<int64_t>());
         const std::string& builtIn = engine.layers().LayerToName(layer);
+        const int existing = engine.layers().NameToLayer(name);
         if (name.empty()) {
             errors.Add(at, "a layer needs a name");
+        } else if (existing >= 0 && existing != layer) {
+            errors.Add(at, "\"" + name + "\" is already layer " + std::to_string(existing));
         } else if (!names[layer].empty()) {
             errors.Add(at, "layer " + std::to_string(layer) + " is already named \"" + names[layer] + "\"");
         } else if (!builtIn.empty() && builtIn != name) {
