@@ -47,7 +47,8 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     Engine engine(settings);
 
     if (options.listComponents) {
-        out << engine.System<ComponentRegistry>().DescribeTypes();
+        const std::string types = engine.System<ComponentRegistry>().DescribeTypes();
+        out << (types.empty() ? "no component types are registered\n" : types);
         return 0;
     }
 

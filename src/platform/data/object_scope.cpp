@@ -5,6 +5,18 @@
 
 namespace kindling {
 
+namespace {
+
+// Built by appending: g++ 12 warns falsely (-Wrestrict) on the chained "+" form at -O3.
+std::string Describe(std::string_view before, std::string_view path, std::string_view after) {
+    std::string text;
+    text.reserve(before.size() + path.size() + after.size() + 2);
+    text.append(before).append(1, '"').append(path).append(1, '"').append(after);
+    return text;
+}
+
+} // namespace
+
 ObjectScope ObjectScope::ForTemplate(GameObject& root) {
     ObjectScope scope;
     scope.m_Roots = {&root};
@@ -39,14 +51,14 @@ GameObject* ObjectScope::Resolve(std::string_view path, std::string& problem) co
         for (GameObject* candidate : candidates) {
             if (candidate->alive() && candidate->name() == name) {
                 if (found) {
-                    problem = "\"" + std::string(path) + "\" names more than one object";
+                    problem = Describe("", path, " names more than one object");
                     return nullptr;
                 }
                 found = candidate;
             }
         }
         if (!found) {
-            problem = "no object \"" + std::string(path) + "\"";
+            problem = Describe("no object ", path, "");
             return nullptr;
         }
         if (slash == std::string_view::npos) {
