@@ -1,6 +1,7 @@
 #include "app/runner.h"
 
 #include "platform/data/component_registry.h"
+#include "platform/data/data_folder.h"
 #include "platform/data/designer_data.h"
 #include "platform/data/scene_manager.h"
 #include "platform/engine/engine.h"
@@ -8,7 +9,6 @@
 #include "platform/input/input_script.h"
 #include "platform/math/text.h"
 
-#include <filesystem>
 #include <iostream>
 #include <ostream>
 
@@ -24,15 +24,6 @@ void PrintStatus(const Engine& engine, std::ostream& out) {
 
 } // namespace
 
-std::string DefaultDataFolder() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return "data";
-    }
-    return (program.parent_path() / "data").string();
-}
-
 int RunGame(const RunOptions& options, std::ostream& out) {
     return RunGame(options, out, std::cerr);
 }
@@ -41,7 +32,7 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     EngineSettings settings;
     settings.seed = options.seed;
     settings.frameTime = options.frameTime;
-    settings.dataFolder = options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder;
+    settings.dataFolder = options.dataFolder.empty() ? DataFolder::BesideProgram() : options.dataFolder;
     settings.saveFolder = options.saveFolder;
     settings.prefsFolder = options.prefsFolder;
     Engine engine(settings);

@@ -16,7 +16,4 @@ inline constexpr const char* kStartupScene = "Startup";
 int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 int RunGame(const RunOptions& options, std::ostream& out);
 
-/// The "data" folder beside the running program (the build links it to the source's data folder).
-std::string DefaultDataFolder();
-
 } // namespace kindling

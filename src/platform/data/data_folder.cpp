@@ -121,6 +121,12 @@ std::string SyntaxMessage(const std::string& what) {
 
 } // namespace
 
+std::string DataFolder::BesideProgram() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("data") : (program.parent_path() / "data").string();
+}
+
 DataFolder::DataFolder(std::string root) : m_Root(std::move(root)) {
     std::error_code error;
     m_Canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(m_Root, error), error);

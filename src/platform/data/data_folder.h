@@ -29,6 +29,9 @@ public:
     std::vector<std::string> List(std::string_view subfolder, std::string_view extension) const;
     bool Contains(std::string_view relative) const;
 
+    /// The "data" folder beside the running program, where the build and an installation put it.
+    static std::string BesideProgram();
+
     static std::string DisplayName(std::string_view relative) { return "data/" + std::string(relative); }
 
     /// Reads and parses a JSON file. A missing file, a syntax error (with its line and column) or a key given twice

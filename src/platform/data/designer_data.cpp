@@ -9,6 +9,9 @@
 #include "platform/input/input_layer.h"
 #include "platform/localisation/localisation.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace kindling {
 
 void LoadLayerNames(Engine& engine, const DataFolder& folder, DataErrors& errors) {
@@ -55,8 +58,44 @@ void LoadLayerNames(Engine& engine, const DataFolder& folder, DataErrors& errors
     }
 }
 
+namespace {
+
+/// Content tables that no loader of the engine reads yet are still read once, so a syntax error or a key given twice
+/// in any of them shows at start-up.
+void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
+    std::error_code error;
+    const auto root = folder.Resolve(".");
+    if (!root) {
+        return;
+    }
+    std::vector<std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(*root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->path().extension() != ".json") {
+            continue;
+        }
+        const std::string relative = std::filesystem::relative(it->path(), *root, error).generic_string();
+        const std::string folderName = relative.substr(0, relative.find('/'));
+        const bool loaded = relative == "layers.json" || relative == AssetCatalog::kFileName ||
+                            relative == InputLayer::kAxesFile ||
+                            (relative.find('/') == relative.rfind('/') &&
+                             (folderName == TemplateLibrary::kFolder || folderName == SceneManager::kFolder ||
+                              folderName == Localisation::kFolder));
+        if (!loaded && !error) {
+            files.push_back(relative);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        folder.ReadJson(file, errors);
+    }
+}
+
+} // namespace
+
 bool LoadDesignerData(Engine& engine, DataErrors& errors) {
-    const DataFolder folder(engine.settings().dataFolder);
+    const std::string& root = engine.settings().dataFolder;
+    const DataFolder folder(root.empty() ? DataFolder::BesideProgram() : root);
     if (!folder.exists()) {
         errors.AddLine("the data folder \"" + folder.root() + "\" does not exist");
         return false;
@@ -71,6 +110,7 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors) {
     templates.Load(folder, errors);
     SceneManager& scenes = engine.System<SceneManager>();
     scenes.Load(folder, errors);
+    CheckOtherTables(folder, errors);
     templates.CheckAll(errors);
     scenes.CheckAll(errors);
     return errors.count() == before;

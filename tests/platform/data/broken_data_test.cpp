@@ -145,6 +145,7 @@ TEST(DesignerDataTest, TheShippedDataLoadsWithoutAnErrorAndABrokenCopyDoesNot) {
         EXPECT_EQ(engine.layers().NameToLayer("Hitbox"), 9);
     }
     std::ofstream(folder / "data/layers.json") << R"({"layers": {"Water": 3, "Deep": 40}})";
+    std::ofstream(folder / "data/input/input_set.json") << R"({"m_Buttons": [], "m_Buttons": []})";
     EngineSettings settings;
     settings.dataFolder = folder / "data";
     Engine engine(settings);
@@ -154,6 +155,7 @@ TEST(DesignerDataTest, TheShippedDataLoadsWithoutAnErrorAndABrokenCopyDoesNot) {
     EXPECT_EQ(errors.lines(), (std::vector<std::string>{
                                   "data/layers.json: layers.Deep: expected a layer index from 0 to 31, not 40",
                                   "data/layers.json: layers.Water: \"Water\" is already layer 4",
+                                  "data/input/input_set.json: key \"m_Buttons\" is given twice",
                                   "data/scenes/City.json: objects[1].layer: unknown layer \"Ground\"",
                               }));
 }
