@@ -175,7 +175,8 @@ std::vector<std::string> DataFolder::List(std::string_view subfolder, std::strin
     }
     for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == extension && Contains(std::string(subfolder) + "/" + name)) {
+        // A link that leads outside stays in the list, so that reading it reports it.
+        if (entry.path().extension() == extension && !entry.is_directory(error)) {
             files.push_back(std::string(subfolder) + "/" + name);
         }
     }

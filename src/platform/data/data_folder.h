@@ -25,7 +25,8 @@ public:
     /// The file at a relative path inside the folder; none for an absolute path, a ".." step, or a link that leads
     /// outside the folder.
     std::optional<std::filesystem::path> Resolve(std::string_view relative) const;
-    /// The files directly inside a subfolder with the extension, sorted by name, as relative paths.
+    /// The files directly inside a subfolder with the extension, sorted by name, as relative paths (links included:
+    /// reading one that leads outside is an error).
     std::vector<std::string> List(std::string_view subfolder, std::string_view extension) const;
     bool Contains(std::string_view relative) const;
 

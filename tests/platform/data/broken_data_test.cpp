@@ -118,13 +118,14 @@ TEST(DataFolderTest, PathsNeverLeaveTheDataFolder) {
     for (const char* path : {"../secret.json", "scenes/../../secret.json", "/etc/passwd", "scenes/link.json", ""}) {
         EXPECT_FALSE(folder.Resolve(path)) << path;
     }
-    EXPECT_EQ(folder.List("scenes", ".json"), std::vector<std::string>{"scenes/City.json"})
-        << "a link out of the folder is not listed";
+    EXPECT_EQ(folder.List("scenes", ".json"), (std::vector<std::string>{"scenes/City.json", "scenes/link.json"}));
     DataErrors errors;
     EXPECT_FALSE(folder.ReadJson("../secret.json", errors));
+    EXPECT_FALSE(folder.ReadJson("scenes/link.json", errors));
     EXPECT_FALSE(folder.ReadJson("scenes/Missing.json", errors));
     EXPECT_EQ(errors.lines(), (std::vector<std::string>{
                                   "data/../secret.json: the path leads outside the data folder",
+                                  "data/scenes/link.json: the path leads outside the data folder",
                                   "data/scenes/Missing.json: the file is missing or cannot be read",
                               }));
 }

@@ -90,6 +90,11 @@ TEST_F(SceneLoadingTest, ASceneFileReadsBackIntoObjectsWithEveryFieldKind) {
     EXPECT_EQ(crate.m_Target.get(), &lid) << "a template's own references stay inside the instance";
     EXPECT_EQ(lid.GetComponent<Marker>()->m_Note, "open");
 
+    GameObject* fresh = templates().Instantiate("Crate", Vector3(), Quaternion::identity());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetComponent<Sampler>()->m_Count, 1) << "an instance's overrides stay with the instance";
+    EXPECT_EQ(fresh->transform().GetChild(0)->gameObject().GetComponent<Marker>()->m_Note, "shut");
+
     // Awake ran once for every built component, only after the whole scene existed.
     EXPECT_EQ(s.m_Awakes, 1);
     EXPECT_EQ(crate.m_Awakes, 1);
