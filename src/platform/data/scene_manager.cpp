@@ -88,6 +88,7 @@ void SceneManager::LoadPending() {
         const Request request = m_Requests.front();
         m_Requests.erase(m_Requests.begin());
         m_Engine.UnloadSceneObjects();
+        m_Engine.FreeDestroyedObjects();
         m_Roots.clear();
         DataErrors errors;
         {

@@ -33,8 +33,8 @@ struct SceneData {
 
 /// Loads scenes by name. A load asked for during a frame happens at the start of the next one, before any Start
 /// call, so no component of the old scene is ever running while its objects go: the objects that are not kept
-/// across loads are destroyed, then the new scene's objects are built (Awake and OnEnable once all of them exist)
-/// and start in that frame.
+/// across loads are destroyed and freed (OnDisable, OnDestroy), then the new scene's objects are built (Awake and
+/// OnEnable once all of them exist) and start in that frame.
 class SceneManager : public EngineSystem {
 public:
     static constexpr const char* kFolder = "scenes";

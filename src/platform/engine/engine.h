@@ -98,6 +98,9 @@ public:
     void DontDestroyOnLoad(GameObject& object);
     /// Destroys every object that is not kept across loads; used by the scene manager.
     void UnloadSceneObjects();
+    /// Frees every destroyed object now, with its OnDisable and OnDestroy calls, instead of at the end of the frame.
+    /// Only where no component is running: the scene manager does it between the old scene and the new one.
+    void FreeDestroyedObjects() { FreeDead(); }
 
     /// The root objects, in the order they became roots.
     const std::vector<GameObject*>& roots() const { return m_Roots; }

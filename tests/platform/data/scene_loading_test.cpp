@@ -148,14 +148,23 @@ public:
     }
 };
 
+/// Says when it wakes and when it goes.
+class Witness : public Component {
+public:
+    void Awake() override { Log::Info("awake " + gameObject().name()); }
+    void OnDestroy() override { Log::Info("destroy " + gameObject().name()); }
+};
+
 TEST_F(SceneLoadingTest, ALoadHappensAtTheStartOfTheNextFrameAndKeepsPersistentObjects) {
     engine().System<ComponentRegistry>().Register<SceneSwitcher>();
+    engine().System<ComponentRegistry>().Register<Witness>();
     ASSERT_EQ(AddScene(R"({"name": "Menu", "objects": [
         {"name": "Manager", "persistent": true, "components": [{"type": "Sampler"}]},
-        {"name": "Switch", "components": [{"type": "SceneSwitcher"}]}]})",
+        {"name": "Switch", "components": [{"type": "SceneSwitcher"}, {"type": "Witness"}]}]})",
                        "data/scenes/menu.json"),
               std::vector<std::string>{});
-    ASSERT_EQ(AddScene(R"({"name": "City", "objects": [{"name": "B"}, {"name": "A"}, {"name": "C"}]})",
+    ASSERT_EQ(AddScene(R"({"name": "City", "objects": [{"name": "B", "components": [{"type": "Witness"}]},
+                          {"name": "A"}, {"name": "C"}]})",
                        "data/scenes/city.json"),
               std::vector<std::string>{});
     ASSERT_TRUE(scenes().LoadScene("Menu"));
@@ -176,8 +185,11 @@ TEST_F(SceneLoadingTest, ALoadHappensAtTheStartOfTheNextFrameAndKeepsPersistentO
     EXPECT_EQ(scenes().activeSceneName(), "Menu");
 
     const Ref<GameObject> old = switcher;
+    log().Clear();
     RunFrames(1);
     EXPECT_FALSE(old) << "the old scene is gone at the start of the next frame";
+    EXPECT_EQ(log().infos(), (std::vector<std::string>{"destroy Switch", "awake B"}))
+        << "the old scene is freed before the new one wakes";
     EXPECT_EQ(engine().Find("Manager"), manager) << "a persistent object survives";
     std::vector<std::string> names;
     for (const auto& root : scenes().sceneRoots()) {
