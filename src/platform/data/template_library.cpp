@@ -85,4 +85,12 @@ GameObject* TemplateLibrary::Instantiate(std::string_view name, Vector3 position
     return built;
 }
 
+GameObject* Templates::Instantiate(const TemplateRef& ref, Vector3 position, Quaternion rotation, Transform* parent) {
+    return Instantiate(ref.name, position, rotation, parent);
+}
+
+GameObject* Templates::Instantiate(std::string_view name, Vector3 position, Quaternion rotation, Transform* parent) {
+    return Engine::Current().System<TemplateLibrary>().Instantiate(name, position, rotation, parent);
+}
+
 } // namespace kindling

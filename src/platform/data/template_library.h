@@ -60,4 +60,12 @@ private:
     std::unordered_map<std::string, ObjectTemplate*> m_ByName;
 };
 
+/// The static face of the current engine's templates, for game code holding a TemplateRef.
+struct Templates {
+    static GameObject* Instantiate(const TemplateRef& ref, Vector3 position, Quaternion rotation,
+                                   Transform* parent = nullptr);
+    static GameObject* Instantiate(std::string_view name, Vector3 position, Quaternion rotation,
+                                   Transform* parent = nullptr);
+};
+
 } // namespace kindling

@@ -103,7 +103,7 @@ TEST_F(SceneLoadingTest, ASceneFileReadsBackIntoObjectsWithEveryFieldKind) {
 TEST_F(SceneLoadingTest, InstantiateByNameBuildsAFreshCopyWhoseReferencesPointInsideIt) {
     ASSERT_EQ(AddTemplates(kCrateTemplates), std::vector<std::string>{});
     GameObject* a = templates().Instantiate("Crate", Vector3(1, 0, 0), Quaternion::Euler(0, 180, 0));
-    GameObject* b = templates().Instantiate("Crate", Vector3(2, 0, 0), Quaternion::identity());
+    GameObject* b = Templates::Instantiate(TemplateRef{"Crate"}, Vector3(2, 0, 0), Quaternion::identity());
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->name(), "Crate(Clone)");
     EXPECT_EQ(a->transform().position(), Vector3(1, 0, 0));
