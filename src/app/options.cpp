@@ -28,7 +28,13 @@ std::string UsageText() {
            "  --seed S               seed of the random generator (default 0)\n"
            "  --frame-time SECONDS   length of one frame (default 0.0166667, i.e. 60 frames a second)\n"
            "  --status-every SECONDS game time between status lines; 0 turns them off (default 1)\n"
-           "  --quiet                print only the summary\n";
+           "  --quiet                print only the summary\n"
+           "  --scene NAME           the scene to open first (default: the start-up scene, \"Startup\")\n"
+           "  --input FILE           play the input script FILE (see the README for its format)\n"
+           "  --data DIR             the designer data folder (default: \"data\" beside the program)\n"
+           "  --save-dir DIR         the folder of the save file (default: the user's data folder)\n"
+           "  --prefs-dir DIR        the folder of the stored preferences (default: the user's configuration folder)\n"
+           "  --list-components      list the component types designer data can name, with their fields\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -47,6 +53,24 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             o.help = true;
         } else if (arg == "--quiet") {
             o.quiet = true;
+        } else if (arg == "--list-components") {
+            o.listComponents = true;
+        } else if (arg == "--scene" || arg == "--input" || arg == "--data" || arg == "--save-dir" ||
+                   arg == "--prefs-dir") {
+            const std::string* v = value(arg == "--scene" ? "a scene name" : arg == "--input" ? "a file" : "a folder");
+            if (!v) {
+                return result;
+            }
+            if (v->empty()) {
+                result.error = arg + " needs a value that is not empty";
+                return result;
+            }
+            std::string& target = arg == "--scene"      ? o.scene
+                                  : arg == "--input"    ? o.inputScript
+                                  : arg == "--data"     ? o.dataFolder
+                                  : arg == "--save-dir" ? o.saveFolder
+                                                        : o.prefsFolder;
+            target = *v;
         } else if (arg == "--frames") {
             const std::string* v = value("a number of frames");
             long long frames = 0;

@@ -17,6 +17,18 @@ struct RunOptions {
     /// Print a status line every this many seconds of game time (0: never).
     float statusInterval = 1.0f;
     bool quiet = false;
+    /// The scene to open first (empty: the start-up scene).
+    std::string scene;
+    /// An input script to play (empty: none; the player idles).
+    std::string inputScript;
+    /// The designer data folder (empty: the "data" folder beside the program).
+    std::string dataFolder;
+    /// The user's data folder for the save file, and the configuration folder for the preferences (empty: the
+    /// platform's defaults).
+    std::string saveFolder;
+    std::string prefsFolder;
+    /// Print the component types designer data can name, with their fields, and exit.
+    bool listComponents = false;
 };
 
 struct ParseResult {

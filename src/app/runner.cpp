@@ -1,8 +1,15 @@
 #include "app/runner.h"
 
+#include "platform/data/component_registry.h"
+#include "platform/data/data_folder.h"
+#include "platform/data/designer_data.h"
+#include "platform/data/scene_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input_layer.h"
+#include "platform/input/input_script.h"
 #include "platform/math/text.h"
 
+#include <iostream>
 #include <ostream>
 
 namespace kindling {
@@ -18,10 +25,47 @@ void PrintStatus(const Engine& engine, std::ostream& out) {
 } // namespace
 
 int RunGame(const RunOptions& options, std::ostream& out) {
+    return RunGame(options, out, std::cerr);
+}
+
+int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     EngineSettings settings;
     settings.seed = options.seed;
     settings.frameTime = options.frameTime;
+    settings.dataFolder = options.dataFolder.empty() ? DataFolder::BesideProgram() : options.dataFolder;
+    settings.saveFolder = options.saveFolder;
+    settings.prefsFolder = options.prefsFolder;
     Engine engine(settings);
+
+    if (options.listComponents) {
+        const std::string types = engine.System<ComponentRegistry>().DescribeTypes();
+        out << (types.empty() ? "no component types are registered\n" : types);
+        return 0;
+    }
+
+    DataErrors errors;
+    if (!LoadDesignerData(engine, errors)) {
+        err << "kindling: the designer data in \"" << settings.dataFolder << "\" has " << errors.count()
+            << (errors.count() == 1 ? " error" : " errors") << "\n";
+        return 1;
+    }
+    const ScriptedInput* playing = nullptr;
+    if (!options.inputScript.empty()) {
+        auto script = InputScript::ReadFile(options.inputScript, settings.frameTime, errors);
+        InputLayer& input = engine.System<InputLayer>();
+        if (!script || !script->CheckAxes(input, errors)) {
+            err << "kindling: the input script \"" << options.inputScript << "\" cannot be played\n";
+            return 1;
+        }
+        auto backend = std::make_unique<ScriptedInput>(std::move(*script));
+        playing = backend.get();
+        input.SetBackend(std::move(backend));
+    }
+    const std::string scene = options.scene.empty() ? kStartupScene : options.scene;
+    if (!engine.System<SceneManager>().LoadScene(scene)) {
+        err << "kindling: there is no scene \"" << scene << "\"\n";
+        return 1;
+    }
 
     double nextStatus = options.statusInterval;
     long long frames = 0;
@@ -34,7 +78,7 @@ int RunGame(const RunOptions& options, std::ostream& out) {
                 nextStatus += options.statusInterval;
             }
         }
-        if (!options.frames && frames >= 1 && engine.roots().empty()) {
+        if (!options.frames && frames >= 1 && engine.roots().empty() && (!playing || playing->finished())) {
             // Nothing runs that could ever quit the game: stop rather than spin forever.
             out << "nothing left to run\n";
             break;
@@ -42,7 +86,8 @@ int RunGame(const RunOptions& options, std::ostream& out) {
     }
 
     out << "summary: frames=" << frames << " game-time=" << FormatFixed(engine.time().time(), 2)
-        << "s real-time=" << FormatFixed(engine.time().unscaledTime(), 2) << "s seed=" << options.seed
+        << "s real-time=" << FormatFixed(engine.time().unscaledTime(), 2) << "s seed=" << options.seed << " scene=\""
+        << engine.System<SceneManager>().activeSceneName() << "\""
         << " quit=" << (engine.application().quitRequested ? "yes" : "no") << "\n";
     return 0;
 }

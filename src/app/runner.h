@@ -3,11 +3,17 @@
 #include "app/options.h"
 
 #include <iosfwd>
+#include <string>
 
 namespace kindling {
 
-/// Runs the game headless as the options say, writing status lines and the summary to `out`.
-/// Returns the process exit code.
+/// The scene the program opens first.
+inline constexpr const char* kStartupScene = "Startup";
+
+/// Runs the game headless as the options say, writing status lines and the summary to `out` and problems to
+/// `err`. Returns the process exit code: 0 when the run completed, 1 when the designer data, the input script or
+/// the scene asked for was not usable.
+int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 int RunGame(const RunOptions& options, std::ostream& out);
 
 } // namespace kindling

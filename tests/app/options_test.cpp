@@ -1,5 +1,7 @@
 #include "app/options.h"
 #include "app/runner.h"
+#include "support/engine_fixture.h"
+#include "support/source_data.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -37,8 +39,13 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
 }
 
 TEST(Runner, PrintsAStatusEveryGameSecondAndASummary) {
+    test::TemporaryFolder folder;
     RunOptions options;
     options.frames = 150;
+    options.scene = "City";
+    options.dataFolder = test::SourceDataFolder();
+    options.prefsFolder = folder / "prefs";
+    options.saveFolder = folder / "save";
     std::ostringstream out;
     EXPECT_EQ(RunGame(options, out), 0);
     const std::string text = out.str();

@@ -554,36 +554,44 @@ void Engine::UnloadSceneObjects() {
 
 namespace {
 
-void CopyHierarchy(Engine& engine, const GameObject& source, Transform* parent, GameObject*& out) {
+void CopyHierarchy(Engine& engine, const GameObject& source, Transform* parent, GameObject*& out,
+                   std::vector<std::pair<const Object*, Object*>>& copies) {
     GameObject& copy = engine.CreateGameObject(source.name());
+    copies.emplace_back(&source, &copy);
     copy.SetTag(source.tag());
     copy.SetLayer(source.layer());
     if (parent) {
         copy.transform().SetParent(parent, false);
     }
     const Transform& from = source.transform();
+    copies.emplace_back(&from, &copy.transform());
     copy.transform().SetLocalPosition(from.localPosition());
     copy.transform().SetLocalRotation(from.localRotation());
     copy.transform().SetLocalScale(from.localScale());
     if (!source.activeSelf()) {
         copy.SetActive(false);
     }
+    ComponentCopier* copier = engine.componentCopier();
     for (const auto& component : source.components()) {
         if (!component->alive() || dynamic_cast<const Transform*>(component.get())) {
             continue;
         }
         const ComponentType& type = component->componentType();
-        if (!type.clone) {
+        std::unique_ptr<Component> made = copier ? copier->Copy(*component) : nullptr;
+        if (!made && type.clone) {
+            made = type.clone(*component);
+        }
+        if (!made) {
             Log::Error("Instantiate: " + type.name + " on \"" + source.name() + "\" cannot be copied.");
             continue;
         }
-        copy.AddComponent(type.clone(*component), type);
+        copies.emplace_back(component.get(), &copy.AddComponent(std::move(made), type));
     }
     out = &copy;
     for (const Transform* child : from.children()) {
         if (child->alive()) {
             GameObject* ignored = nullptr;
-            CopyHierarchy(engine, child->gameObject(), &copy.transform(), ignored);
+            CopyHierarchy(engine, child->gameObject(), &copy.transform(), ignored, copies);
         }
     }
 }
@@ -599,7 +607,11 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
 GameObject& Engine::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
     ConstructionScope scope(*this);
     GameObject* copy = nullptr;
-    CopyHierarchy(*this, original, parent, copy);
+    std::vector<std::pair<const Object*, Object*>> copies;
+    CopyHierarchy(*this, original, parent, copy, copies);
+    if (m_Copier) {
+        m_Copier->Remap(copies);
+    }
     copy->SetName(original.name() + "(Clone)");
     copy->transform().SetPositionAndRotation(position, rotation);
     return *copy;

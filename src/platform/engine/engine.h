@@ -33,6 +33,17 @@ struct EngineSettings {
     std::string prefsFolder;
 };
 
+/// Takes part in Instantiate: copies the components of the types it knows (the component registry copies their
+/// designer fields) and then points references inside the copied hierarchy at the copies.
+class ComponentCopier {
+public:
+    virtual ~ComponentCopier() = default;
+    /// A copy of the component, or null to let the engine copy it with its type's copy constructor.
+    virtual std::unique_ptr<Component> Copy(const Component& original) = 0;
+    /// Once the whole copy exists and before any Awake: each original object and component with its copy.
+    virtual void Remap(const std::vector<std::pair<const Object*, Object*>>& copies) = 0;
+};
+
 /// Everything the game sees as global: objects, clock, log, random generator, layers, screen and the systems
 /// (physics, input...). Constructing an engine makes it the current one until it is destroyed.
 class Engine {
@@ -80,10 +91,16 @@ public:
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
+    /// The copier Instantiate consults (the component registry installs itself); null for none.
+    void SetComponentCopier(ComponentCopier* copier) { m_Copier = copier; }
+    ComponentCopier* componentCopier() const { return m_Copier; }
     /// Keeps a root object (and its hierarchy) alive through scene unloads.
     void DontDestroyOnLoad(GameObject& object);
     /// Destroys every object that is not kept across loads; used by the scene manager.
     void UnloadSceneObjects();
+    /// Frees every destroyed object now, with its OnDisable and OnDestroy calls, instead of at the end of the frame.
+    /// Only where no component is running: the scene manager does it between the old scene and the new one.
+    void FreeDestroyedObjects() { FreeDead(); }
 
     /// The root objects, in the order they became roots.
     const std::vector<GameObject*>& roots() const { return m_Roots; }
@@ -212,6 +229,7 @@ private:
 
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
     std::unordered_map<std::type_index, EngineSystem*> m_SystemsByType;
+    ComponentCopier* m_Copier = nullptr;
 };
 
 // ---- templates ----

@@ -1,0 +1,94 @@
+#include "platform/data/component_registry.h"
+
+namespace kindling {
+
+ComponentRegistry::ComponentRegistry(Engine& engine) : m_Engine(engine) {
+    m_Engine.SetComponentCopier(this);
+    RegisterPlatformComponents(*this);
+}
+
+ComponentRegistry::~ComponentRegistry() {
+    if (m_Engine.componentCopier() == this) {
+        m_Engine.SetComponentCopier(nullptr);
+    }
+}
+
+void ComponentRegistry::Add(RegisteredComponent entry) {
+    if (const RegisteredComponent* existing = Find(entry.name)) {
+        Log::Error("ComponentRegistry: the name \"" + entry.name + "\" is taken by " + existing->type->name);
+        return;
+    }
+    if (m_ByType.count(entry.type->type)) {
+        Log::Error("ComponentRegistry: " + entry.type->name + " is registered twice");
+        return;
+    }
+    auto owned = std::make_unique<RegisteredComponent>(std::move(entry));
+    m_ByType.emplace(owned->type->type, owned.get());
+    m_Types.push_back(std::move(owned));
+}
+
+const RegisteredComponent* ComponentRegistry::Find(std::string_view name) const {
+    for (const auto& type : m_Types) {
+        if (type->name == name) {
+            return type.get();
+        }
+    }
+    return nullptr;
+}
+
+const RegisteredComponent* ComponentRegistry::Find(std::type_index type) const {
+    const auto it = m_ByType.find(type);
+    return it == m_ByType.end() ? nullptr : it->second;
+}
+
+std::string ComponentRegistry::DescribeTypes() const {
+    std::string text;
+    for (const auto& type : m_Types) {
+        text += type->name + ":";
+        bool first = true;
+        for (const auto& field : type->fields->entries()) {
+            text += (first ? " " : ", ") + field->name() + " (" + field->typeName() + ")";
+            first = false;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+nlohmann::ordered_json ComponentRegistry::Describe(const Component& component) const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    const RegisteredComponent* type = Find(component.componentType().type);
+    out["type"] = type ? type->name : component.componentType().name;
+    out["enabled"] = component.enabled();
+    if (type) {
+        out["fields"] = type->fields->Write(component);
+    }
+    return out;
+}
+
+std::unique_ptr<Component> ComponentRegistry::Copy(const Component& original) {
+    const RegisteredComponent* type = Find(original.componentType().type);
+    if (!type) {
+        return nullptr;
+    }
+    std::unique_ptr<Component> copy = type->create();
+    type->fields->CopyAll(original, *copy);
+    copy->SetEnabled(original.enabled());
+    return copy;
+}
+
+void ComponentRegistry::Remap(const std::vector<std::pair<const Object*, Object*>>& copies) {
+    m_CopyMap.clear();
+    for (const auto& [from, to] : copies) {
+        m_CopyMap.emplace(from, to);
+    }
+    for (const auto& [from, to] : copies) {
+        if (auto* component = dynamic_cast<Component*>(to)) {
+            if (const RegisteredComponent* type = Find(component->componentType().type)) {
+                type->fields->RemapAll(*component, m_CopyMap);
+            }
+        }
+    }
+}
+
+} // namespace kindling

@@ -1,0 +1,119 @@
+#include "platform/data/designer_data.h"
+
+#include "platform/data/asset_catalog.h"
+#include "platform/data/component_registry.h"
+#include "platform/data/data_folder.h"
+#include "platform/data/scene_manager.h"
+#include "platform/data/template_library.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input_layer.h"
+#include "platform/localisation/localisation.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace kindling {
+
+void LoadLayerNames(Engine& engine, const DataFolder& folder, DataErrors& errors) {
+    constexpr const char* kFile = "layers.json";
+    if (!folder.Contains(kFile)) {
+        return;
+    }
+    const auto document = folder.ReadJson(kFile, errors);
+    if (!document) {
+        return;
+    }
+    const DataPlace place(DataFolder::DisplayName(kFile));
+    if (!document->is_object() || document->size() != 1 || !document->contains("layers") ||
+        !(*document)["layers"].is_object()) {
+        errors.Add(place, "expected an object with only an object \"layers\" of names and indices");
+        return;
+    }
+    std::string names[LayerTable::kCount];
+    for (const auto& [name, index] : (*document)["layers"].items()) {
+        const DataPlace at = place.Field("layers").Field(name);
+        if (!index.is_number_integer() || index.get<int64_t>() < 0 || index.get<int64_t>() >= LayerTable::kCount) {
+            errors.Add(at, "expected a layer index from 0 to 31, not " + DescribeJsonValue(index));
+            continue;
+        }
+        const int layer = static_cast<int>(index.get<int64_t>());
+        const std::string& builtIn = engine.layers().LayerToName(layer);
+        const int existing = engine.layers().NameToLayer(name);
+        if (name.empty()) {
+            errors.Add(at, "a layer needs a name");
+        } else if (existing >= 0 && existing != layer) {
+            errors.Add(at, "\"" + name + "\" is already layer " + std::to_string(existing));
+        } else if (!names[layer].empty()) {
+            errors.Add(at, "layer " + std::to_string(layer) + " is already named \"" + names[layer] + "\"");
+        } else if (!builtIn.empty() && builtIn != name) {
+            errors.Add(at, "layer " + std::to_string(layer) + " is the built-in layer \"" + builtIn + "\"");
+        } else {
+            names[layer] = name;
+        }
+    }
+    for (int layer = 0; layer < LayerTable::kCount; ++layer) {
+        if (!names[layer].empty()) {
+            engine.layers().SetName(layer, names[layer]);
+        }
+    }
+}
+
+namespace {
+
+/// Content tables that no loader of the engine reads yet are still read once, so a syntax error or a key given twice
+/// in any of them shows at start-up.
+void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
+    std::error_code error;
+    const auto root = folder.Resolve(".");
+    if (!root) {
+        return;
+    }
+    std::vector<std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(*root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->path().extension() != ".json") {
+            continue;
+        }
+        const std::string relative = std::filesystem::relative(it->path(), *root, error).generic_string();
+        const std::string folderName = relative.substr(0, relative.find('/'));
+        const bool loaded = relative == "layers.json" || relative == AssetCatalog::kFileName ||
+                            relative == InputLayer::kAxesFile ||
+                            (relative.find('/') == relative.rfind('/') &&
+                             (folderName == TemplateLibrary::kFolder || folderName == SceneManager::kFolder ||
+                              folderName == Localisation::kFolder));
+        if (!loaded && !error) {
+            files.push_back(relative);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        folder.ReadJson(file, errors);
+    }
+}
+
+} // namespace
+
+bool LoadDesignerData(Engine& engine, DataErrors& errors) {
+    const std::string& root = engine.settings().dataFolder;
+    const DataFolder folder(root.empty() ? DataFolder::BesideProgram() : root);
+    if (!folder.exists()) {
+        errors.AddLine("the data folder \"" + folder.root() + "\" does not exist");
+        return false;
+    }
+    const size_t before = errors.count();
+    engine.System<ComponentRegistry>();
+    LoadLayerNames(engine, folder, errors);
+    engine.System<AssetCatalog>().Load(folder, errors);
+    engine.System<InputLayer>().LoadAxes(folder, errors);
+    engine.System<Localisation>().Load(folder, errors);
+    TemplateLibrary& templates = engine.System<TemplateLibrary>();
+    templates.Load(folder, errors);
+    SceneManager& scenes = engine.System<SceneManager>();
+    scenes.Load(folder, errors);
+    CheckOtherTables(folder, errors);
+    templates.CheckAll(errors);
+    scenes.CheckAll(errors);
+    return errors.count() == before;
+}
+
+} // namespace kindling

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/data/data_errors.h"
+
+namespace kindling {
+
+class DataFolder;
+class Engine;
+
+/// Loads and checks all of the engine's designer data from its data folder: the layer names (layers.json), the
+/// asset catalogue (assets.json), the input axes (input/axes.json), the localisation tables, the templates and
+/// the scenes; every other JSON file in the folder is read once for its syntax. Templates and scenes are built once on
+/// trial so that every error in them is found now. Each error is one line naming the file and the place; the result is
+/// true when there was none.
+bool LoadDesignerData(Engine& engine, DataErrors& errors);
+
+/// Reads data/layers.json: {"layers": {"<name>": <index 0..31>, ...}}. A missing file keeps the built-in names.
+void LoadLayerNames(Engine& engine, const DataFolder& folder, DataErrors& errors);
+
+} // namespace kindling

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/data/data_errors.h"
+#include "platform/input/input_layer.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kindling {
+
+/// A timed list of what the player does, for tests and the headless runner. One step a line:
+///     at <when> <action>        <when>: a frame number (the first frame is 1) or seconds of real time ("1.5s")
+/// actions:
+///     press <key> [frames]      held for that many frames (default 1), then released
+///     down <key> / up <key>     held from then on / released
+///     axis <name> <value> [frames]   a device value on the axis from then on (or for that many frames)
+///     cursor <x> <y>            the cursor moves there
+///     lock none|locked|confined the cursor's lock
+///     quit                      the application is asked to quit
+/// Keys by name ("Space", "LeftShift", "Mouse0", "W") or code ("32"); names with spaces in double quotes
+/// ("Mouse X"); "#" starts a comment. Steps due in the same frame happen in the order of their lines.
+class InputScript {
+public:
+    struct Step {
+        enum class Kind { KeyDown, KeyUp, Axis, Cursor, Lock, Quit };
+        int frame = 1;
+        int line = 0;
+        Kind kind = Kind::Quit;
+        KeyCode key = KeyCode::None;
+        std::string axis;
+        float value = 0.0f;
+        float y = 0.0f;
+        CursorLockMode lock = CursorLockMode::None;
+    };
+
+    /// Reads a script; each error names the file and the line. `frameTime` turns seconds into frames.
+    static std::optional<InputScript> Parse(std::string_view text, const std::string& file, float frameTime,
+                                            DataErrors& errors);
+    static std::optional<InputScript> ReadFile(const std::string& path, float frameTime, DataErrors& errors);
+
+    /// Every axis the script names must be one of the layer's; the errors name their lines.
+    bool CheckAxes(const InputLayer& layer, DataErrors& errors) const;
+
+    /// The steps, by frame and then by line.
+    const std::vector<Step>& steps() const { return m_Steps; }
+    const std::string& file() const { return m_File; }
+
+private:
+    std::string m_File;
+    std::vector<Step> m_Steps;
+};
+
+/// Plays an input script into the layer, frame by frame.
+class ScriptedInput : public InputBackend {
+public:
+    explicit ScriptedInput(InputScript script) : m_Script(std::move(script)) {}
+    void Sample(Engine& engine, InputLayer& layer) override;
+    bool finished() const { return m_Next >= m_Script.steps().size(); }
+
+private:
+    InputScript m_Script;
+    size_t m_Next = 0;
+};
+
+} // namespace kindling
