@@ -1,5 +1,6 @@
 #include "frontend/analytic_manager.h"
 
+#include "events/first_instance.h"
 #include "platform/engine/engine.h"
 
 namespace kindling {
@@ -11,12 +12,6 @@ constexpr std::string_view CHOPPED_TREE_NAME = "Empty Tree(Clone)";
 constexpr std::string_view METAL_ROCK_NAME = "Rock_Metal";
 constexpr std::string_view STONE_ROCK_NAME = "Rock_Normal";
 
-/// The engine's claim on the one analytics manager.
-struct AnalyticManagerSlot : EngineSystem {
-    explicit AnalyticManagerSlot(Engine&) {}
-    Ref<AnalyticManager> claimed;
-};
-
 } // namespace
 
 AnalyticManager::AnalyticManager(const AnalyticManager& other)
@@ -24,20 +19,13 @@ AnalyticManager::AnalyticManager(const AnalyticManager& other)
       analyticData(other.analyticData ? std::make_shared<AnalyticData>(*other.analyticData) : nullptr) {}
 
 AnalyticManager* AnalyticManager::instance() {
-    // singleton: first instance kept, later copies destroy themselves (as GameManager and SaveManager)
-    Engine* engine = Engine::TryCurrent();
-    const AnalyticManagerSlot* slot = engine ? engine->TryGetSystem<AnalyticManagerSlot>() : nullptr;
-    return slot ? slot->claimed.get() : nullptr;
+    return FirstInstance<AnalyticManager>::Get();
 }
 
 void AnalyticManager::Awake() {
-    AnalyticManagerSlot& slot = gameObject().engine().System<AnalyticManagerSlot>();
-    if (slot.claimed && slot.claimed.get() != this) {
-        gameObject().engine().Destroy(gameObject());
-        return;
+    if (FirstInstance<AnalyticManager>::ClaimOrDestroy(*this)) {
+        gameObject().engine().DontDestroyOnLoad(gameObject());
     }
-    slot.claimed = this;
-    gameObject().engine().DontDestroyOnLoad(gameObject());
 }
 
 AnalyticData* AnalyticManager::Counters() {

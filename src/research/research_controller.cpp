@@ -1,14 +1,6 @@
 #include "research/research_controller.h"
 
-#include "platform/engine/engine.h"
-
 namespace kindling {
-
-ResearchController* ResearchController::Instance() {
-    // singleton: MonoSingleton<ResearchController>::Instance
-    Engine* engine = Engine::TryCurrent();
-    return engine ? engine->FindObjectOfType<ResearchController>() : nullptr;
-}
 
 void ResearchController::MarkResearchComplete(std::string_view techID) {
     m_ResearchedTech.emplace(techID);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/component.h"
+#include "events/mono_singleton.h"
 
 #include <functional>
 #include <set>
@@ -11,12 +11,9 @@ namespace kindling {
 
 /// The research state of a game: the set of researched technology ids ("Axe Mastery 3"). Whatever research
 /// unlocks is decided elsewhere by asking IsTechResearched. Ids compare exactly, case included.
-class ResearchController : public Component {
+class ResearchController : public MonoSingleton<ResearchController> {
 public:
     using TechSet = std::set<std::string, std::less<>>;
-
-    /// The scene's research registry, or nullptr when there is none.
-    static ResearchController* Instance();
 
     /// Adds the id; an id already there stays a single entry.
     void MarkResearchComplete(std::string_view techID);

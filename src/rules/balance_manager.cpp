@@ -1,5 +1,6 @@
 #include "rules/balance_manager.h"
 
+#include "platform/engine/engine.h"
 #include "research/research_controller.h"
 #include "rules/static_values.h"
 #include "world/progress_manager.h"
@@ -24,7 +25,7 @@ struct ResearchStep {
 /// not the ones below it are researched.
 template <typename T, size_t N>
 T Stepped(T base, const std::array<ResearchStep<T>, N>& highestFirst) {
-    const ResearchController* research = ResearchController::Instance();
+    const ResearchController* research = Engine::TryCurrent() ? ResearchController::Instance() : nullptr;
     if (!research) {
         return base;
     }
@@ -37,7 +38,7 @@ T Stepped(T base, const std::array<ResearchStep<T>, N>& highestFirst) {
 }
 
 int TotalDays() {
-    const ProgressManager* progress = ProgressManager::Instance();
+    const ProgressManager* progress = Engine::TryCurrent() ? ProgressManager::Instance() : nullptr;
     return progress ? progress->progressData.TotalDays() : 0;
 }
 

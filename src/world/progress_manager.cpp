@@ -6,13 +6,8 @@
 
 namespace kindling {
 
-ProgressManager* ProgressManager::Instance() {
-    // singleton: MonoSingleton<ProgressManager>::Instance
-    Engine* engine = Engine::TryCurrent();
-    return engine ? engine->FindObjectOfType<ProgressManager>() : nullptr;
-}
-
 void ProgressManager::Awake() {
+    MonoSingleton<ProgressManager>::Awake();
     progressData.calendar = ProgressData::FindCalendar();
     if (!progressData.calendar) {
         Log::Warning("ProgressManager on \"" + name() +

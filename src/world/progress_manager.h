@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/component.h"
+#include "events/mono_singleton.h"
 #include "world/progress_data.h"
 
 namespace kindling {
@@ -8,11 +8,8 @@ namespace kindling {
 /// Keeps the progress record of the game scene. At creation it puts the calendar at the start of a new game (a
 /// loaded game then sets the saved moment); every frame it adds the scaled frame time to the play time, so
 /// nothing accrues while the game is paused.
-class ProgressManager : public Component {
+class ProgressManager : public MonoSingleton<ProgressManager> {
 public:
-    /// The scene's progress manager, or nullptr when there is none.
-    static ProgressManager* Instance();
-
     ProgressData progressData;
 
     void Awake() override;

@@ -464,6 +464,8 @@ void Engine::FreeDead() {
                 c->m_Awoken = false;
                 Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
             }
+            // Freed below: its type list must let go of it too.
+            m_TypeLists[c->componentType().type]->dirty = true;
         }
         std::vector<GameObject*> objects;
         objects.swap(m_DeadObjects);
