@@ -15,10 +15,24 @@ namespace kindling {
 
 namespace {
 
-constexpr int kRemainingCorners = 64;
+// Beyond this many bends the remaining distance is a lower bound: the rest is taken as a straight line.
+constexpr int kRemainingCorners = 128;
+
+// How often the remaining distance of an agent far from its end walks the whole corridor again.
+constexpr uint64_t kTailRefreshSteps = 8;
 
 Vector3 FromFloats(const float* v) {
     return Vector3(v[0], v[1], v[2]);
+}
+
+float LengthThrough(Vector3 from, const float* corners, int count) {
+    float total = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const Vector3 corner = FromFloats(&corners[i * 3]);
+        total += Vector3::Distance(from, corner);
+        from = corner;
+    }
+    return total;
 }
 
 } // namespace
@@ -94,6 +108,8 @@ void NavMeshAgent::PlaceOnMesh(NavigationSystem& system) {
     m_NextPosition = position;
     m_WrittenPosition = position;
     m_CrowdIndex = system.AddToCrowd(*this, position);
+    m_RemainingStep = 0;
+    m_TailStep = 0;
     if (m_CrowdIndex >= 0 && m_HasDestination) {
         RequestTarget(m_Destination);
     }
@@ -165,6 +181,9 @@ bool NavMeshAgent::SetPath(const NavMeshPath& path) {
     agent->targetReplan = false;
     agent->targetReplanTime = 0.0f;
     agent->topologyOptTime = 0.0f;
+    m_RemainingStep = 0;
+    m_TailStep = 0;
+    m_CornersStale = true;
     return true;
 }
 
@@ -209,25 +228,41 @@ float NavMeshAgent::remainingDistance() const {
     if (!hasPath()) {
         return Mathf::Infinity;
     }
+    // Creatures ask every frame; the answer only changes when the crowd steps or the path is changed here.
+    const uint64_t step = m_System->step();
+    if (m_RemainingStep == step) {
+        return m_Remaining;
+    }
     dtCrowdAgent* agent = m_System->crowd()->getEditableAgent(m_CrowdIndex);
-    float corners[kRemainingCorners * 3];
-    unsigned char flags[kRemainingCorners];
-    dtPolyRef polys[kRemainingCorners];
-    NavMeshData& mesh = m_System->mesh();
-    const int count = agent->corridor.findCorners(corners, flags, polys, kRemainingCorners, mesh.detourQuery(),
-                                                  m_System->crowd()->getFilter(0));
-    Vector3 at = FromFloats(agent->npos);
-    float total = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        const Vector3 corner = FromFloats(&corners[i * 3]);
-        total += Vector3::Distance(at, corner);
-        at = corner;
+    const Vector3 here = FromFloats(agent->npos);
+    const int known = agent->ncorners;
+    if (!m_CornersStale && known > 0 && (agent->cornerFlags[known - 1] & DT_STRAIGHTPATH_END)) {
+        // The crowd's next corners reach the end: exact, and cheap.
+        m_Remaining = LengthThrough(here, agent->cornerVerts, known);
+    } else if (!m_CornersStale && m_TailStep != 0 && step - m_TailStep < kTailRefreshSteps) {
+        // Far from the end the whole corridor is walked only every few steps; in between, what was left minus
+        // the ground covered since, which can only read long, never as arrived too early.
+        m_Remaining =
+            Mathf::Max(m_Tail - Vector3::Distance(here, m_TailAt), LengthThrough(here, agent->cornerVerts, known));
+    } else {
+        float corners[kRemainingCorners * 3];
+        unsigned char flags[kRemainingCorners];
+        dtPolyRef polys[kRemainingCorners];
+        const int count = agent->corridor.findCorners(corners, flags, polys, kRemainingCorners,
+                                                      m_System->mesh().detourQuery(), m_System->crowd()->getFilter(0));
+        float total = LengthThrough(here, corners, count);
+        if (count == 0 || !(flags[count - 1] & DT_STRAIGHTPATH_END)) {
+            // Still more bends than counted: the rest is at least the straight line to the end.
+            total += Vector3::Distance(count > 0 ? FromFloats(&corners[(count - 1) * 3]) : here,
+                                       FromFloats(agent->corridor.getTarget()));
+        }
+        m_Remaining = total;
+        m_Tail = total;
+        m_TailAt = here;
+        m_TailStep = step;
     }
-    if (count == 0 || !(flags[count - 1] & DT_STRAIGHTPATH_END)) {
-        // A path with more bends than counted here: the rest is at least the straight line to its end.
-        total += Vector3::Distance(at, FromFloats(agent->corridor.getTarget()));
-    }
-    return total;
+    m_RemainingStep = step;
+    return m_Remaining;
 }
 
 Vector3 NavMeshAgent::steeringTarget() const {
@@ -289,6 +324,9 @@ void NavMeshAgent::SetNextPosition(Vector3 position) {
     agent->corridor.movePosition(&position.x, m_System->mesh().detourQuery(), m_System->crowd()->getFilter(0));
     dtVcopy(agent->npos, agent->corridor.getPos());
     agent->boundary.reset();
+    m_RemainingStep = 0;
+    m_TailStep = 0;
+    m_CornersStale = true;
 }
 
 void NavMeshAgent::PreStep() {
@@ -302,7 +340,8 @@ void NavMeshAgent::PreStep() {
     }
     if (m_UpdatePosition) {
         const Vector3 position = transform().position();
-        if (!(position == m_WrittenPosition)) {
+        // Under a parent the position read back may differ from the one written in the last bits.
+        if ((position - m_WrittenPosition).sqrMagnitude() > 1e-8f) {
             SetNextPosition(position);
         }
     }
@@ -336,13 +375,15 @@ void NavMeshAgent::PostStep(float deltaTime) {
         return;
     }
     const dtCrowdAgent* agent = m_System->crowd()->getAgent(m_CrowdIndex);
+    m_CornersStale = false;
     if (m_UpdatePosition) {
         m_WrittenPosition = FromFloats(agent->npos);
         transform().SetPosition(m_WrittenPosition);
     }
     if (m_UpdateRotation) {
         const Vector3 flat(agent->vel[0], 0.0f, agent->vel[2]);
-        if (flat.sqrMagnitude() > 1e-4f) {
+        // Below a walking pace the crowd's last nudges at arrival would spin the body round.
+        if (flat.sqrMagnitude() > 0.04f) {
             Transform& t = transform();
             t.SetRotation(
                 Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(flat), m_AngularSpeed * deltaTime));

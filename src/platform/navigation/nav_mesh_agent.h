@@ -56,8 +56,10 @@ public:
     bool pathPending() const;
     bool hasPath() const;
     NavMeshPathStatus pathStatus() const;
-    /// Distance left along the path to its end. Infinity while no path is known (none asked for, or one still
-    /// pending), so that an agent never reads as arrived before it has a path.
+    /// Distance left along the path to its end. Exact once the end is within the next few bends; farther off
+    /// it is measured every few frames (up to 128 bends, the rest as a straight line) and in between reduced by
+    /// the ground covered, so it may read a little long but not short. Infinity while no path is known (none
+    /// asked for, or one still pending), so that an agent never reads as arrived before it has one.
     float remainingDistance() const;
     /// The corner the agent is heading for now.
     Vector3 steeringTarget() const;
@@ -115,6 +117,15 @@ private:
     Vector3 m_NextPosition;
     Vector3 m_WrittenPosition;
     float m_AppliedSpeed = -1.0f;
+    /// remainingDistance as of crowd step m_RemainingStep (0: not known).
+    mutable float m_Remaining = 0.0f;
+    mutable uint64_t m_RemainingStep = 0;
+    /// The crowd's corners were found before the path or position was last changed here.
+    bool m_CornersStale = false;
+    /// The whole remaining distance as walked at crowd step m_TailStep from m_TailAt.
+    mutable float m_Tail = 0.0f;
+    mutable Vector3 m_TailAt;
+    mutable uint64_t m_TailStep = 0;
 };
 
 } // namespace kindling

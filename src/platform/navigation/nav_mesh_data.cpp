@@ -282,7 +282,8 @@ bool NavMeshData::BakeTiles(const NavMeshSource& source, std::string_view where)
                 tileAreas.push_back(walkArea[static_cast<size_t>(t)]);
             }
             cfg.bmin[0] = bmin.x + static_cast<float>(tx) * tileWorld - border;
-            cfg.bmin[1] = bmin.y;
+            // Half a cell down, so that flat ground sits mid-cell and the mesh lies at most half a cell off it.
+            cfg.bmin[1] = bmin.y - s.cellHeight * 0.5f;
             cfg.bmin[2] = bmin.z + static_cast<float>(tz) * tileWorld - border;
             cfg.bmax[0] = bmin.x + static_cast<float>(tx + 1) * tileWorld + border;
             cfg.bmax[1] = bmax.y + s.agentHeight;

@@ -155,6 +155,7 @@ void NavigationSystem::AfterUpdate(Engine& engine) {
         m_Agents[i]->PreStep();
     }
     m_Crowd->update(dt, nullptr);
+    ++m_Step;
     for (size_t i = 0; i < m_Agents.size(); ++i) {
         m_Agents[i]->PostStep(dt);
     }

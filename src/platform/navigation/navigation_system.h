@@ -55,6 +55,8 @@ public:
     int AddToCrowd(NavMeshAgent& agent, Vector3 position);
     void RemoveFromCrowd(int index);
     dtCrowd* crowd() const { return m_Crowd; }
+    /// Counts crowd steps, so that agents can keep what they computed until the next one.
+    uint64_t step() const { return m_Step; }
 
 private:
     void MakeCrowd(int capacity);
@@ -70,6 +72,7 @@ private:
     NavMeshSource m_RefreshSource;
     std::string m_Where;
     int m_RefreshCount = 0;
+    uint64_t m_Step = 1;
 };
 
 /// The common engine's static face of the current engine's navigation mesh.
