@@ -346,27 +346,29 @@ void NavMeshAgent::PreStep() {
         }
     }
     bool braking = m_IsStopped;
-    if (!braking && m_StoppingDistance > 0.0f && hasPath()) {
+    bool arriving = false;
+    if (hasPath()) {
         const dtCrowdAgent* agent = m_System->crowd()->getAgent(m_CrowdIndex);
-        // Only the last few corners are known cheaply; the end must be among them to be near.
-        if (agent->ncorners > 0 && (agent->cornerFlags[agent->ncorners - 1] & DT_STRAIGHTPATH_END)) {
-            Vector3 at = FromFloats(agent->npos);
-            float left = 0.0f;
-            for (int i = 0; i < agent->ncorners && left <= m_StoppingDistance; ++i) {
-                const Vector3 corner = FromFloats(&agent->cornerVerts[i * 3]);
-                left += Vector3::Distance(at, corner);
-                at = corner;
-            }
-            braking = left <= m_StoppingDistance;
+        // Only the next few corners are known cheaply; the end must be among them to be near.
+        const int known = agent->ncorners;
+        if (known > 0 && (agent->cornerFlags[known - 1] & DT_STRAIGHTPATH_END)) {
+            const float left = LengthThrough(FromFloats(agent->npos), agent->cornerVerts, known);
+            braking = braking || (m_StoppingDistance > 0.0f && left <= m_StoppingDistance);
+            // On the last stretch the way is clear by the mesh itself; avoiding the mesh's edges as well would
+            // hold the agent off an end that lies on one.
+            arriving = left <= m_Radius * 2.0f;
         }
     }
     const float wanted = braking ? 0.0f : m_Speed;
-    if (wanted != m_AppliedSpeed) {
+    if (wanted != m_AppliedSpeed || arriving != m_Arriving) {
         dtCrowd* crowd = m_System->crowd();
         dtCrowdAgentParams params = crowd->getAgent(m_CrowdIndex)->params;
         params.maxSpeed = wanted;
+        params.updateFlags = arriving ? (params.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE)
+                                      : (params.updateFlags | DT_CROWD_OBSTACLE_AVOIDANCE);
         crowd->updateAgentParameters(m_CrowdIndex, &params);
         m_AppliedSpeed = wanted;
+        m_Arriving = arriving;
     }
 }
 

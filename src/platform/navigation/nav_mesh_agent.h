@@ -117,6 +117,7 @@ private:
     Vector3 m_NextPosition;
     Vector3 m_WrittenPosition;
     float m_AppliedSpeed = -1.0f;
+    bool m_Arriving = false;
     /// remainingDistance as of crowd step m_RemainingStep (0: not known).
     mutable float m_Remaining = 0.0f;
     mutable uint64_t m_RemainingStep = 0;

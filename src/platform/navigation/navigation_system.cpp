@@ -137,6 +137,7 @@ int NavigationSystem::AddToCrowd(NavMeshAgent& agent, Vector3 position) {
         return -1;
     }
     agent.m_AppliedSpeed = params.maxSpeed;
+    agent.m_Arriving = false;
     return index;
 }
 

@@ -118,6 +118,27 @@ TEST_F(NavMeshAgents, AGivenPathIsFollowedAtOnce) {
     EXPECT_FALSE(agent.SetPath(path)) << "a path from an older mesh";
 }
 
+TEST_F(NavMeshAgents, SentOntoAnUnreachableBoxAnAgentStopsAtItsFoot) {
+    NavMeshSource source;
+    source.AddGround(Vector3::zero(), 40.0f, 40.0f);
+    source.AddBox(Vector3(8, 1.5f, 0), Vector3(4, 3, 4));
+    ASSERT_TRUE(nav().Bake(source, NavMeshBuildSettings{}, "box world"));
+    NavMeshAgent& agent = MakeAgent("Goat", Vector3(-5, 0, 0));
+    RunFrames(1);
+    ASSERT_TRUE(agent.SetDestination(Vector3(8, 3, 0)));
+    RunFrames(1);
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathPartial);
+    RunSeconds(6.0f);
+    // Beside the box, on the ground, as near its top as the eroded ground goes (an end on the mesh's edge).
+    const Vector3 at = agent.transform().position();
+    const float outX = std::max(std::fabs(at.x - 8.0f) - 2.0f, 0.0f);
+    const float outZ = std::max(std::fabs(at.z) - 2.0f, 0.0f);
+    EXPECT_GT(std::hypot(outX, outZ), 0.3f) << at.ToString();
+    EXPECT_LT(std::hypot(outX, outZ), 1.0f) << at.ToString();
+    EXPECT_NEAR(at.y, 0.0f, 0.2f);
+    EXPECT_LT(agent.remainingDistance(), 0.05f) << "arrived at the end of the partial path";
+}
+
 TEST_F(NavMeshAgents, TwoAgentsCrossingKeepApartAndBothArrive) {
     NavMeshSource source;
     source.AddGround(Vector3::zero(), 30.0f, 30.0f);
