@@ -124,6 +124,9 @@ void NavMeshAgent::LeaveCrowd(bool removeFromCrowd) {
 }
 
 bool NavMeshAgent::RequestTarget(Vector3 target) {
+    if (!NavMeshData::Usable(target)) {
+        return false;
+    }
     NavMeshData& mesh = m_System->mesh();
     dtCrowd* crowd = m_System->crowd();
     dtPolyRef ref = 0;
@@ -283,7 +286,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
     }
     NavigationSystem& system = gameObject().engine().System<NavigationSystem>();
     NavMeshData& mesh = system.mesh();
-    if (mesh.empty()) {
+    if (mesh.empty() || !NavMeshData::Usable(position)) {
         return false;
     }
     dtPolyRef ref = 0;
@@ -315,6 +318,9 @@ Vector3 NavMeshAgent::nextPosition() const {
 void NavMeshAgent::SetNextPosition(Vector3 position) {
     if (m_CrowdIndex < 0) {
         m_NextPosition = position;
+        return;
+    }
+    if (!NavMeshData::Usable(position)) {
         return;
     }
     dtCrowdAgent* agent = m_System->crowd()->getEditableAgent(m_CrowdIndex);

@@ -464,10 +464,10 @@ bool NavMeshData::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDista
     hit = NavMeshHit{};
     hit.position = Vector3(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity);
     hit.distance = Mathf::Infinity;
-    if (!m_Query || !(maxDistance >= 0.0f) || !std::isfinite(source.x) || !std::isfinite(source.y) ||
-        !std::isfinite(source.z)) {
+    if (!m_Query || !(maxDistance >= 0.0f) || !Usable(source)) {
         return false;
     }
+    maxDistance = Mathf::Min(maxDistance, MAX_SAMPLE_DISTANCE);
     const float extents[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     Vector3 nearest;
@@ -494,7 +494,7 @@ bool NavMeshData::CalculatePath(Vector3 from, Vector3 to, int areaMask, NavMeshP
     path.m_Corners.clear();
     path.m_Polygons.clear();
     path.m_MeshVersion = m_Version;
-    if (!m_Query) {
+    if (!m_Query || !Usable(from) || !Usable(to)) {
         return false;
     }
     const dtQueryFilter& filter = FilterFor(areaMask);

@@ -4,6 +4,7 @@
 #include "platform/navigation/nav_mesh_path.h"
 #include "platform/navigation/nav_mesh_source.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ public:
     /// Most polygons one path may cross; longer searches end in a partial path.
     static constexpr int MAX_PATH_POLYGONS = 4096;
     static constexpr int MAX_PATH_CORNERS = 512;
+    /// Sampling radii beyond this are taken as this: the library visits every tile the search box touches.
+    static constexpr float MAX_SAMPLE_DISTANCE = 1000.0f;
 
     NavMeshData();
     ~NavMeshData();
@@ -44,13 +47,16 @@ public:
     /// Whether the last Bake read its mesh from the cache.
     bool loadedFromCache() const { return m_FromCache; }
 
-    /// The nearest point of the mesh within `maxDistance` of `source`, on an area in `areaMask`. False (and a hit
-    /// at infinity) when there is none in reach.
+    /// The nearest point of the mesh within `maxDistance` (at most MAX_SAMPLE_DISTANCE) of `source`, on an area
+    /// in `areaMask`. False (and a hit at infinity) when there is none in reach.
     bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask);
     /// A path from `from` to `to` over the areas in `areaMask`. Both ends are first placed on the mesh within
     /// the query reach (queryExtents). True for a complete or partial path; false, with an invalid path, when
     /// either end is off the mesh.
     bool CalculatePath(Vector3 from, Vector3 to, int areaMask, NavMeshPath& path);
+    /// Whether a point can be handed to the library: finite and within a million kilometres of the origin
+    /// (beyond, its tile coordinates overflow).
+    static bool Usable(Vector3 p) { return std::fabs(p.x) < 1e9f && std::fabs(p.y) < 1e9f && std::fabs(p.z) < 1e9f; }
     /// Half size of the box in which a point is placed onto the mesh for paths and agents.
     Vector3 queryExtents() const { return m_QueryExtents; }
 

@@ -100,7 +100,7 @@ void NavigationSystem::Unregister(NavMeshAgent& agent) {
 }
 
 int NavigationSystem::AddToCrowd(NavMeshAgent& agent, Vector3 position) {
-    if (!m_Crowd) {
+    if (!m_Crowd || !NavMeshData::Usable(position)) {
         return -1;
     }
     dtCrowdAgentParams params{};

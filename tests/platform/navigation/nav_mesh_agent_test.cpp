@@ -180,6 +180,10 @@ TEST_F(NavMeshAgents, WarpOntoAndOffTheMesh) {
     EXPECT_TRUE(agent.isOnNavMesh());
     EXPECT_TRUE(agent.hasPath());
 
+    EXPECT_FALSE(agent.Warp(Vector3(NAN, 0, 0)));
+    EXPECT_FALSE(agent.SetDestination(Vector3(0, INFINITY, 0)));
+    EXPECT_TRUE(agent.hasPath()) << "bad input leaves the path alone";
+
     ASSERT_TRUE(agent.Warp(Vector3(-5, 0, -5)));
     EXPECT_FALSE(agent.hasPath()) << "a warp drops the path";
     EXPECT_NEAR(Flat(agent.transform().position(), Vector3(-5, 0, -5)), 0.0f, 0.01f);

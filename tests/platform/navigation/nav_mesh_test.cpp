@@ -55,9 +55,9 @@ TEST_F(NavMeshQueries, PathsWithAnEndOffTheMeshAreInvalid) {
     const struct {
         Vector3 from, to;
     } cases[] = {
-        {Vector3(-10, 0, 0), Vector3(100, 0, 0)},
-        {Vector3(100, 0, 0), Vector3(-10, 0, 0)},
-        {Vector3(-10, 0, 0), Vector3(-10, 50, 0)},
+        {Vector3(-10, 0, 0), Vector3(100, 0, 0)},   {Vector3(100, 0, 0), Vector3(-10, 0, 0)},
+        {Vector3(-10, 0, 0), Vector3(-10, 50, 0)},  {Vector3(-10, 0, 0), Vector3(NAN, 0, 0)},
+        {Vector3(-1e30f, 0, 0), Vector3(10, 0, 0)},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(NavMesh::CalculatePath(c.from, c.to, NavMesh::AllAreas, path)) << c.to.ToString();
@@ -83,6 +83,10 @@ TEST_F(NavMeshQueries, SamplePositionFindsTheNearestPointOnlyWithinReach) {
         {Vector3(500, 0, 500), 10.0f, false, {}}, // far off the mesh: the library finds no polygon
         {Vector3(25, 0, 0), 10.0f, true, Vector3(19.4f, 0, 0)},
         {Vector3(5, 0, 5), -1.0f, false, {}},
+        {Vector3(5, 0, 5), NAN, false, {}},
+        {Vector3(NAN, 0, 5), 10.0f, false, {}},
+        {Vector3(1e30f, 0, 0), 1e30f, false, {}}, // absurd input is refused, not searched for ever
+        {Vector3(5, 0.5f, 5), INFINITY, true, Vector3(5, 0, 5)},
     };
     for (const auto& c : cases) {
         NavMeshHit hit;
