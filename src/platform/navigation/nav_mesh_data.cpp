@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace kindling {
 
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kMaxQueryNodes = 8192;
 constexpr uint32_t kCacheMagic = 0x5641'4e4b; // "KNAV"
-constexpr uint32_t kCacheFormat = 1;
+constexpr uint32_t kCacheFormat = 2;
 
 /// Library messages go to the engine log, prefixed with the place being baked.
 class BakeContext : public rcContext {
@@ -69,20 +70,20 @@ int BitsFor(int count) {
     return bits;
 }
 
+uint64_t Fnv1a(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h = (h ^ p[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
 uint64_t SettingsDigest(const NavMeshBuildSettings& s) {
     const float values[7] = {s.agentRadius, s.agentHeight, s.agentClimb,   s.agentSlope,
                              s.cellSize,    s.cellHeight,  s.minRegionArea};
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            h = (h ^ p[i]) * 1099511628211ull;
-        }
-    };
-    mix(values, sizeof values);
-    mix(&s.tileSize, sizeof s.tileSize);
-    mix(&kCacheFormat, sizeof kCacheFormat);
-    return h;
+    uint64_t h = Fnv1a(values, sizeof values);
+    h = Fnv1a(&s.tileSize, sizeof s.tileSize, h);
+    return Fnv1a(&kCacheFormat, sizeof kCacheFormat, h);
 }
 
 struct TileInput {
@@ -392,34 +393,40 @@ std::string NavMeshData::CachePath(const NavMeshSource& source) const {
     return (std::filesystem::path(m_Settings.cacheFolder) / name).string();
 }
 
+// Cache file: magic, format, digest of the rest; then the mesh parameters, the tile count and each tile as its
+// size and bytes. The digest keeps a damaged file from ever reaching the library, which trusts tile contents.
 bool NavMeshData::SaveCache(const std::string& path) const {
+    std::string body;
+    auto put = [&body](const void* data, size_t size) { body.append(static_cast<const char*>(data), size); };
+    const dtNavMesh* mesh = m_Mesh;
+    int count = 0;
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh->getTile(i);
+        count += (tile && tile->header && tile->dataSize > 0) ? 1 : 0;
+    }
+    put(mesh->getParams(), sizeof(dtNavMeshParams));
+    put(&count, sizeof count);
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh->getTile(i);
+        if (tile && tile->header && tile->dataSize > 0) {
+            put(&tile->dataSize, sizeof tile->dataSize);
+            put(tile->data, static_cast<size_t>(tile->dataSize));
+        }
+    }
+    const uint32_t head[2] = {kCacheMagic, kCacheFormat};
+    const uint64_t digest = Fnv1a(body.data(), body.size());
+
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        const dtNavMesh* mesh = m_Mesh;
-        int count = 0;
-        for (int i = 0; i < mesh->getMaxTiles(); ++i) {
-            const dtMeshTile* tile = mesh->getTile(i);
-            count += (tile && tile->header && tile->dataSize > 0) ? 1 : 0;
-        }
-        const uint32_t head[2] = {kCacheMagic, kCacheFormat};
         out.write(reinterpret_cast<const char*>(head), sizeof head);
-        out.write(reinterpret_cast<const char*>(mesh->getParams()), sizeof(dtNavMeshParams));
-        out.write(reinterpret_cast<const char*>(&count), sizeof count);
-        for (int i = 0; i < mesh->getMaxTiles(); ++i) {
-            const dtMeshTile* tile = mesh->getTile(i);
-            if (tile && tile->header && tile->dataSize > 0) {
-                out.write(reinterpret_cast<const char*>(&tile->dataSize), sizeof tile->dataSize);
-                out.write(reinterpret_cast<const char*>(tile->data), tile->dataSize);
-            }
-        }
+        out.write(reinterpret_cast<const char*>(&digest), sizeof digest);
+        out.write(body.data(), static_cast<std::streamsize>(body.size()));
         out.flush();
         if (!out) {
+            out.close();
             std::filesystem::remove(temporary, ec);
             return false;
         }
@@ -431,12 +438,28 @@ bool NavMeshData::SaveCache(const std::string& path) const {
 bool NavMeshData::LoadCache(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     uint32_t head[2] = {0, 0};
+    uint64_t digest = 0;
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    in.read(reinterpret_cast<char*>(&digest), sizeof digest);
+    if (!in || head[0] != kCacheMagic || head[1] != kCacheFormat) {
+        return false;
+    }
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (Fnv1a(body.data(), body.size()) != digest) {
+        return false;
+    }
+    size_t at = 0;
+    auto take = [&](void* out, size_t size) {
+        if (body.size() - at < size) {
+            return false;
+        }
+        std::memcpy(out, body.data() + at, size);
+        at += size;
+        return true;
+    };
     dtNavMeshParams params{};
     int count = 0;
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    in.read(reinterpret_cast<char*>(&params), sizeof params);
-    in.read(reinterpret_cast<char*>(&count), sizeof count);
-    if (!in || head[0] != kCacheMagic || head[1] != kCacheFormat || count <= 0 || count > params.maxTiles) {
+    if (!take(&params, sizeof params) || !take(&count, sizeof count) || count <= 0 || count > params.maxTiles) {
         return false;
     }
     m_Mesh = dtAllocNavMesh();
@@ -445,19 +468,17 @@ bool NavMeshData::LoadCache(const std::string& path) {
     }
     for (int i = 0; i < count; ++i) {
         int size = 0;
-        in.read(reinterpret_cast<char*>(&size), sizeof size);
-        if (!in || size <= 0 || size > (64 << 20)) {
+        if (!take(&size, sizeof size) || size <= 0 || static_cast<size_t>(size) > body.size() - at) {
             return false;
         }
         auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
-        in.read(reinterpret_cast<char*>(data), size);
-        // The library checks the tile's magic and version itself and refuses a damaged header.
-        if (!in || dtStatusFailed(m_Mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        take(data, static_cast<size_t>(size));
+        if (dtStatusFailed(m_Mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(data);
             return false;
         }
     }
-    return true;
+    return at == body.size();
 }
 
 bool NavMeshData::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask) {

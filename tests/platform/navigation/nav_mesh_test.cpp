@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace kindling::test {
 namespace {
@@ -233,15 +234,33 @@ TEST_F(NavMeshQueries, ABakeIsCachedByItsSourceAndSettings) {
     ASSERT_TRUE(nav().Bake(WallWorld(), settings, "scene"));
     EXPECT_FALSE(nav().mesh().loadedFromCache()) << "other settings, another mesh";
 
-    // A damaged cache file is reported and baked anew.
+    // A damaged cache file (cut short, a byte changed inside a tile, garbage) is reported and baked anew.
+    std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << "garbage";
+        files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 2u);
+    std::string good;
+    {
+        std::ifstream in(files[0], std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string flipped = good;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x5a);
+    const std::string damaged[] = {good.substr(0, good.size() / 2), flipped, "garbage"};
+    for (const std::string& content : damaged) {
+        for (const auto& file : files) {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        }
+        log().Clear();
+        ASSERT_TRUE(nav().Bake(WallWorld(), settings, "scene"));
+        EXPECT_FALSE(nav().mesh().loadedFromCache());
+        ASSERT_EQ(log().warnings().size(), 1u);
+        EXPECT_NE(log().warnings()[0].find("scene: navigation bake: cached mesh "), std::string::npos);
+        EXPECT_NE(log().warnings()[0].find(" is unreadable; baking anew"), std::string::npos);
     }
     ASSERT_TRUE(nav().Bake(WallWorld(), settings, "scene"));
-    EXPECT_FALSE(nav().mesh().loadedFromCache());
-    ASSERT_EQ(log().warnings().size(), 1u);
-    EXPECT_NE(log().warnings()[0].find("scene: navigation bake: cached mesh "), std::string::npos);
-    EXPECT_NE(log().warnings()[0].find(" is unreadable; baking anew"), std::string::npos);
+    EXPECT_TRUE(nav().mesh().loadedFromCache()) << "the fresh bake was stored again";
 }
 
 TEST_F(NavMeshQueries, ALargeWorldBakesAsManyTiles) {
