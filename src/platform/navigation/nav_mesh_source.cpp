@@ -89,6 +89,35 @@ void NavMeshSource::AddGround(Vector3 center, float sizeX, float sizeZ, uint8_t 
     m_Areas.push_back(area);
 }
 
+void NavMeshSource::AddHeightField(Vector3 corner, int resolution, Vector3 size, const std::vector<float>& heights,
+                                   uint8_t area, const char* where) {
+    if (resolution < 2 || heights.size() < static_cast<size_t>(resolution) * static_cast<size_t>(resolution)) {
+        Log::Error(std::string("NavMeshSource: ") + where + ": " + std::to_string(heights.size()) +
+                   " heights for a resolution of " + std::to_string(resolution) + "; nothing added");
+        return;
+    }
+    const int base = vertexCount();
+    const float stepX = size.x / static_cast<float>(resolution - 1);
+    const float stepZ = size.z / static_cast<float>(resolution - 1);
+    for (int z = 0; z < resolution; ++z) {
+        for (int x = 0; x < resolution; ++x) {
+            const float h = heights[static_cast<size_t>(z * resolution + x)] * size.y;
+            AddVertex(corner + Vector3(static_cast<float>(x) * stepX, h, static_cast<float>(z) * stepZ));
+        }
+    }
+    for (int z = 0; z + 1 < resolution; ++z) {
+        for (int x = 0; x + 1 < resolution; ++x) {
+            const int p00 = base + z * resolution + x;
+            const int p10 = p00 + 1;
+            const int p01 = p00 + resolution;
+            const int p11 = p01 + 1;
+            m_Triangles.insert(m_Triangles.end(), {p00, p01, p11, p00, p11, p10});
+            m_Areas.push_back(area);
+            m_Areas.push_back(area);
+        }
+    }
+}
+
 void NavMeshSource::Clear() {
     m_Vertices.clear();
     m_Triangles.clear();

@@ -37,6 +37,11 @@ public:
                 uint8_t area = NavArea::WALKABLE);
     /// A flat rectangle facing up, `sizeX` by `sizeZ`, centred on `center`.
     void AddGround(Vector3 center, float sizeX, float sizeZ, uint8_t area = NavArea::WALKABLE);
+    /// A height field facing up: `resolution` x `resolution` samples in rows along z (heights[z * resolution +
+    /// x]), each a fraction of `size.y`, spread over size.x by size.z from `corner`. Too few samples for the
+    /// resolution are logged as an error naming `where` and nothing is added.
+    void AddHeightField(Vector3 corner, int resolution, Vector3 size, const std::vector<float>& heights,
+                        uint8_t area = NavArea::WALKABLE, const char* where = "height field");
     void Clear();
 
     /// x, y, z of every vertex, in order.

@@ -147,6 +147,29 @@ TEST_F(NavMeshQueries, SlopesBeyondTheWalkableAngleAreNotWalked) {
     EXPECT_TRUE(NavMesh::SamplePosition(Vector3(25, 2.5f, 5), hit, 0.5f, NavMesh::AllAreas));
 }
 
+TEST_F(NavMeshQueries, AHeightFieldIsWalkedWhereItIsGentle) {
+    // A 20 m square: flat at height 0 for x < 10, a 4 m high cliff of one sample's width, flat at 4 beyond.
+    constexpr int kResolution = 21;
+    std::vector<float> heights(kResolution * kResolution);
+    for (int z = 0; z < kResolution; ++z) {
+        for (int x = 0; x < kResolution; ++x) {
+            heights[static_cast<size_t>(z * kResolution + x)] = x <= 10 ? 0.0f : 1.0f;
+        }
+    }
+    NavMeshSource source;
+    source.AddHeightField(Vector3(-10, 0, -10), kResolution, Vector3(20, 4, 20), heights);
+    source.AddHeightField(Vector3::zero(), 3, Vector3::one(), {0.0f, 1.0f}, NavArea::WALKABLE, "terrain");
+    EXPECT_EQ(log().errors(),
+              (std::vector<std::string>{"NavMeshSource: terrain: 2 heights for a resolution of 3; nothing added"}));
+    ASSERT_TRUE(nav().Bake(source, NavMeshBuildSettings{}, "terrain"));
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition(Vector3(-5, 0, 0), hit, 0.5f, NavMesh::AllAreas));
+    ASSERT_TRUE(NavMesh::SamplePosition(Vector3(5, 4, 0), hit, 0.5f, NavMesh::AllAreas));
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(Vector3(-5, 0, 0), Vector3(5, 4, 0), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial) << "the cliff cannot be climbed";
+}
+
 TEST_F(NavMeshQueries, ABakeWithNothingWalkableLeavesNoMeshAndSaysWhere) {
     NavMeshSource source;
     EXPECT_FALSE(nav().Bake(source, NavMeshBuildSettings{}, "data/scenes/Empty.json"));
