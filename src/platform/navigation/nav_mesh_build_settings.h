@@ -1,0 +1,41 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace kindling {
+
+/// How a scene's navigation mesh is baked: the agent it is made for and the resolution of the bake. A scene
+/// states them in its data under "navigation" (see Read); missing keys keep these defaults.
+struct NavMeshBuildSettings {
+    /// The agent the mesh is made for: the mesh keeps this far from walls and ledges.
+    float agentRadius = 0.5f;
+    /// Clearance needed under anything overhead.
+    float agentHeight = 2.0f;
+    /// The highest step the agent walks up.
+    float agentClimb = 0.4f;
+    /// The steepest walkable surface, in degrees.
+    float agentSlope = 45.0f;
+    /// Horizontal and vertical size of the voxels the bake works on: smaller is finer and slower.
+    float cellSize = 0.2f;
+    float cellHeight = 0.1f;
+    /// Width of one tile of the mesh, in cells. Large worlds are baked as a grid of tiles.
+    int tileSize = 128;
+    /// Regions smaller than this many cells (squared size) are dropped, such as the tops of posts.
+    float minRegionArea = 8.0f;
+    /// Whether a scene's request to refresh the mesh after building pieces are placed rebakes it. Off: the
+    /// mesh stays as baked at load and such requests have no effect, as the game expects.
+    bool refreshAfterBuilding = false;
+    /// Folder of baked meshes kept between runs, keyed by the source geometry and these settings (empty: none).
+    std::string cacheFolder;
+
+    /// Reads the "navigation" object of a scene; every bad key is logged as `<where>.<key>: ...` and keeps its
+    /// default. False when something was wrong.
+    bool Read(const nlohmann::json& object, std::string_view where);
+    /// Settings that cannot bake (negative sizes...) are corrected with a logged warning naming `where`.
+    void Validate(std::string_view where);
+};
+
+} // namespace kindling
