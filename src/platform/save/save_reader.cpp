@@ -259,7 +259,8 @@ bool SpecialToken(std::string_view text, std::size_t& pos, F& out) {
 
 } // namespace
 
-bool SaveReader::ReadFloat(float& out) {
+template <typename F>
+bool SaveReader::ReadFloating(F& out, const char* outOfRange) {
     if (m_Failed) {
         return false;
     }
@@ -275,30 +276,17 @@ bool SaveReader::ReadFloat(float& out) {
     }
     if (!ParseFloating(token, out)) {
         m_Pos = start;
-        return Fail("the number is out of range for a float");
+        return Fail(outOfRange);
     }
     return true;
 }
 
+bool SaveReader::ReadFloat(float& out) {
+    return ReadFloating(out, "the number is out of range for a float");
+}
+
 bool SaveReader::ReadDouble(double& out) {
-    if (m_Failed) {
-        return false;
-    }
-    Peek();
-    if (SpecialToken(m_Text, m_Pos, out)) {
-        return true;
-    }
-    const std::size_t start = m_Pos;
-    std::string_view token;
-    bool integer = false;
-    if (!NumberToken(token, integer)) {
-        return false;
-    }
-    if (!ParseFloating(token, out)) {
-        m_Pos = start;
-        return Fail("the number is out of range for a double");
-    }
-    return true;
+    return ReadFloating(out, "the number is out of range for a double");
 }
 
 bool SaveReader::ReadString(std::string& out) {

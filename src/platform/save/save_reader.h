@@ -108,6 +108,8 @@ public:
     std::size_t errorOffset() const { return m_ErrorOffset; }
 
 private:
+    template <typename F>
+    bool ReadFloating(F& out, const char* outOfRange);
     struct Frame {
         bool first = true;
         bool pending = false;
