@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include "game/game_components.h"
 #include "platform/data/component_registry.h"
 #include "platform/data/data_folder.h"
 #include "platform/data/designer_data.h"
@@ -24,6 +25,11 @@ void PrintStatus(const Engine& engine, std::ostream& out) {
 
 } // namespace
 
+bool LoadGameData(Engine& engine, DataErrors& errors) {
+    RegisterGameComponents(engine.System<ComponentRegistry>());
+    return LoadDesignerData(engine, errors);
+}
+
 int RunGame(const RunOptions& options, std::ostream& out) {
     return RunGame(options, out, std::cerr);
 }
@@ -38,13 +44,14 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     Engine engine(settings);
 
     if (options.listComponents) {
+        RegisterGameComponents(engine.System<ComponentRegistry>());
         const std::string types = engine.System<ComponentRegistry>().DescribeTypes();
         out << (types.empty() ? "no component types are registered\n" : types);
         return 0;
     }
 
     DataErrors errors;
-    if (!LoadDesignerData(engine, errors)) {
+    if (!LoadGameData(engine, errors)) {
         err << "kindling: the designer data in \"" << settings.dataFolder << "\" has " << errors.count()
             << (errors.count() == 1 ? " error" : " errors") << "\n";
         return 1;
