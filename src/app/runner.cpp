@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include "app/status_line.h"
 #include "game/game_components.h"
 #include "platform/data/component_registry.h"
 #include "platform/data/data_folder.h"
@@ -14,16 +15,6 @@
 #include <ostream>
 
 namespace kindling {
-
-namespace {
-
-void PrintStatus(const Engine& engine, std::ostream& out) {
-    const Clock& clock = engine.time();
-    out << "[t=" << FormatFixed(clock.time(), 2) << "s frame=" << clock.frameCount()
-        << " objects=" << engine.roots().size() << "]\n";
-}
-
-} // namespace
 
 bool LoadGameData(Engine& engine, DataErrors& errors) {
     RegisterGameComponents(engine.System<ComponentRegistry>());
@@ -80,7 +71,7 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         engine.Tick();
         ++frames;
         if (!options.quiet && options.statusInterval > 0.0f && engine.time().timeAsDouble() + 1e-9 >= nextStatus) {
-            PrintStatus(engine, out);
+            out << StatusLine(engine) << "\n";
             while (nextStatus <= engine.time().timeAsDouble() + 1e-9) {
                 nextStatus += options.statusInterval;
             }
