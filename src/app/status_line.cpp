@@ -1,6 +1,5 @@
 #include "app/status_line.h"
 
-#include "events/game_controller.h"
 #include "events/player_event_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/math/text.h"
@@ -19,7 +18,7 @@ std::string StatusLine(Engine& engine) {
     const Clock& clock = engine.time();
     std::string line = "[t=" + FormatFixed(clock.time(), 2) + "s frame=" + std::to_string(clock.frameCount()) +
                        " objects=" + std::to_string(engine.roots().size()) + "]";
-    if (const PlayerEventHandler* player = GameController::LocalPlayer()) {
+    if (const PlayerEventHandler* player = engine.FindObjectOfType<PlayerEventHandler>()) {
         line += " health=" + FormatFixed(player->Health.Get(), 2) +
                 " stamina=" + FormatFixed(player->Stamina.Get(), 2) +
                 " hunger=" + FormatFixed(player->Hunger.Get(), 2) + " thirst=" + FormatFixed(player->Thirst.Get(), 2) +
