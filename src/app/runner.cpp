@@ -1,5 +1,7 @@
 #include "app/runner.h"
 
+#include "app/status_line.h"
+#include "game/game_components.h"
 #include "platform/data/component_registry.h"
 #include "platform/data/data_folder.h"
 #include "platform/data/designer_data.h"
@@ -14,15 +16,10 @@
 
 namespace kindling {
 
-namespace {
-
-void PrintStatus(const Engine& engine, std::ostream& out) {
-    const Clock& clock = engine.time();
-    out << "[t=" << FormatFixed(clock.time(), 2) << "s frame=" << clock.frameCount()
-        << " objects=" << engine.roots().size() << "]\n";
+bool LoadGameData(Engine& engine, DataErrors& errors) {
+    RegisterGameComponents(engine.System<ComponentRegistry>());
+    return LoadDesignerData(engine, errors);
 }
-
-} // namespace
 
 int RunGame(const RunOptions& options, std::ostream& out) {
     return RunGame(options, out, std::cerr);
@@ -38,13 +35,14 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     Engine engine(settings);
 
     if (options.listComponents) {
+        RegisterGameComponents(engine.System<ComponentRegistry>());
         const std::string types = engine.System<ComponentRegistry>().DescribeTypes();
         out << (types.empty() ? "no component types are registered\n" : types);
         return 0;
     }
 
     DataErrors errors;
-    if (!LoadDesignerData(engine, errors)) {
+    if (!LoadGameData(engine, errors)) {
         err << "kindling: the designer data in \"" << settings.dataFolder << "\" has " << errors.count()
             << (errors.count() == 1 ? " error" : " errors") << "\n";
         return 1;
@@ -73,7 +71,7 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         engine.Tick();
         ++frames;
         if (!options.quiet && options.statusInterval > 0.0f && engine.time().timeAsDouble() + 1e-9 >= nextStatus) {
-            PrintStatus(engine, out);
+            out << StatusLine(engine) << "\n";
             while (nextStatus <= engine.time().timeAsDouble() + 1e-9) {
                 nextStatus += options.statusInterval;
             }

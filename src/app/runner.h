@@ -7,6 +7,9 @@
 
 namespace kindling {
 
+class DataErrors;
+class Engine;
+
 /// The scene the program opens first.
 inline constexpr const char* kStartupScene = "Startup";
 
@@ -15,5 +18,9 @@ inline constexpr const char* kStartupScene = "Startup";
 /// the scene asked for was not usable.
 int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 int RunGame(const RunOptions& options, std::ostream& out);
+
+/// What a run does before it opens its first scene: makes the game's component types known and loads and checks
+/// the designer data of the engine's data folder. False, with every problem in `errors`, when it is not usable.
+bool LoadGameData(Engine& engine, DataErrors& errors);
 
 } // namespace kindling

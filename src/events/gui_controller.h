@@ -31,6 +31,12 @@ public:
 
     void EnableHUD();
     void DisableHUD();
+
+    /// The designer fields; the player and the container views are found at creation.
+    template <typename Fields>
+    static void DescribeFields(Fields& fields) {
+        fields.Field("m_HUD", &GUIController::m_HUD);
+    }
 };
 
 } // namespace kindling

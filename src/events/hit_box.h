@@ -33,6 +33,12 @@ public:
     /// Only while enabled and while the entity lives with health above 0: multiplies Delta in place, then tries the
     /// entity's ChangeHealth.
     void ReceiveDamage(const std::shared_ptr<HealthEventData>& damageData) override;
+
+    /// The designer fields; the collider and the entity are found at creation.
+    template <typename Fields>
+    static void DescribeFields(Fields& fields) {
+        fields.Field("m_DamageMultiplier", &HitBox::m_DamageMultiplier);
+    }
 };
 
 } // namespace kindling

@@ -42,6 +42,14 @@ public:
     /// whose Delta is not a number changes nothing.
     virtual bool Try_ChangeHealth(const std::shared_ptr<HealthEventData>& data);
 
+    /// The designer fields, for this type and the vitals built on it (`fields` lists the fields of one of them).
+    template <typename Fields>
+    static void DescribeFields(Fields& fields) {
+        fields.Field("m_HealthRegeneration", &GenericVitals::m_HealthRegeneration)
+            .Field("EntityID", &GenericVitals::EntityID)
+            .Field("EntityName", &GenericVitals::EntityName);
+    }
+
 protected:
     /// The hub's ChangeHealth tried with `delta` on a record reused from frame to frame, for the per-frame
     /// regeneration. Listeners must not keep that record.

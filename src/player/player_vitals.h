@@ -59,6 +59,19 @@ public:
     /// then decides as every vitals do.
     bool Try_ChangeHealth(const std::shared_ptr<HealthEventData>& data) override;
 
+    /// The designer fields: the base ones, then the metabolism's. The metabolism switch and the breathing time are
+    /// running state.
+    template <typename Fields>
+    static void DescribeFields(Fields& fields) {
+        GenericVitals::DescribeFields(fields);
+        fields.Field("m_StaminaRegeneration", &PlayerVitals::m_StaminaRegeneration)
+            .Field("m_BreathingHeavyDuration", &PlayerVitals::m_BreathingHeavyDuration)
+            .Field("m_JumpStaminaTake", &PlayerVitals::m_JumpStaminaTake)
+            .Field("m_ThirstDepletion", &PlayerVitals::m_ThirstDepletion)
+            .Field("m_HungerDepletion", &PlayerVitals::m_HungerDepletion)
+            .Field("m_SleepRestoresHealth", &PlayerVitals::m_SleepRestoresHealth);
+    }
+
 private:
     bool TryStart_Run();
     void OnStart_Jump();

@@ -7,6 +7,11 @@
 
 namespace kindling {
 
+std::span<const EnumName> EnumNamesOf(DepleterType) {
+    static constexpr EnumName kNames[] = {{"hunger", 1}, {"thirst", 2}};
+    return kNames;
+}
+
 float StatDepleter::m_DepletionRate() const {
     switch (m_DepleterType) {
     case DepleterType::hunger:

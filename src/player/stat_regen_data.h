@@ -23,6 +23,14 @@ struct StatRegenData {
     float GameTimeRegenDelta() const;
 
     void Pause();
+
+    /// The designer fields; m_NextRegenTime is the running state.
+    template <typename Fields>
+    static void DescribeFields(Fields& fields) {
+        fields.Field("m_Enabled", &StatRegenData::m_Enabled)
+            .Field("m_Pause", &StatRegenData::m_Pause)
+            .Field("m_Speed", &StatRegenData::m_Speed);
+    }
 };
 
 } // namespace kindling

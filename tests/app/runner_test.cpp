@@ -3,6 +3,7 @@
 #include "support/engine_fixture.h"
 #include "support/source_data.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +40,24 @@ TEST_F(RunnerTest, RunsTheShippedCityFromData) {
     options.frames = 600;
     ASSERT_EQ(Run(options), 0) << m_Err.str();
     EXPECT_EQ(m_Out.str(), "summary: frames=600 game-time=10.00s real-time=10.00s seed=0 scene=\"City\" quit=no\n");
+}
+
+TEST_F(RunnerTest, StatusLinesFollowThePlayerOfTheShippedCity) {
+    RunOptions options = Options();
+    options.scene = "City";
+    options.frames = 7200;
+    options.statusInterval = 60.0f;
+    ASSERT_EQ(Run(options), 0) << m_Err.str();
+    std::istringstream lines(m_Out.str());
+    std::string first;
+    std::string second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_THAT(first, ::testing::StartsWith("[t=60.00s frame=3600 "));
+    EXPECT_THAT(first, ::testing::HasSubstr(
+                           "] health=100.00 stamina=100.00 hunger=95.80 thirst=100.00 position=(0.00, 1.00, 0.00)"));
+    EXPECT_THAT(second, ::testing::StartsWith("[t=120.00s frame=7200 "));
+    EXPECT_THAT(second, ::testing::HasSubstr(" hunger=91.60 "));
 }
 
 TEST_F(RunnerTest, AnInputScriptCanEndTheRun) {

@@ -1,8 +1,4 @@
 #include "data_fixture.h"
-
-#include "platform/data/designer_data.h"
-#include "support/source_data.h"
-
 #include <filesystem>
 #include <fstream>
 
@@ -127,37 +123,6 @@ TEST(DataFolderTest, PathsNeverLeaveTheDataFolder) {
                                   "data/../secret.json: the path leads outside the data folder",
                                   "data/scenes/link.json: the path leads outside the data folder",
                                   "data/scenes/Missing.json: the file is missing or cannot be read",
-                              }));
-}
-
-TEST(DesignerDataTest, TheShippedDataLoadsWithoutAnErrorAndABrokenCopyDoesNot) {
-    TemporaryFolder folder;
-    std::filesystem::copy(SourceDataFolder(), folder / "data", std::filesystem::copy_options::recursive);
-    {
-        EngineSettings settings;
-        settings.dataFolder = folder / "data";
-        Engine engine(settings);
-        DataErrors errors;
-        EXPECT_TRUE(LoadDesignerData(engine, errors));
-        EXPECT_EQ(errors.lines(), std::vector<std::string>{});
-        EXPECT_TRUE(engine.System<SceneManager>().HasScene("Startup"));
-        EXPECT_TRUE(engine.System<SceneManager>().HasScene("Main Menu"));
-        EXPECT_TRUE(engine.System<SceneManager>().HasScene("City"));
-        EXPECT_EQ(engine.layers().NameToLayer("Hitbox"), 9);
-    }
-    std::ofstream(folder / "data/layers.json") << R"({"layers": {"Water": 3, "Deep": 40}})";
-    std::ofstream(folder / "data/input/input_set.json") << R"({"m_Buttons": [], "m_Buttons": []})";
-    EngineSettings settings;
-    settings.dataFolder = folder / "data";
-    Engine engine(settings);
-    engine.log().SetEchoToStderr(false);
-    DataErrors errors;
-    EXPECT_FALSE(LoadDesignerData(engine, errors));
-    EXPECT_EQ(errors.lines(), (std::vector<std::string>{
-                                  "data/layers.json: layers.Deep: expected a layer index from 0 to 31, not 40",
-                                  "data/layers.json: layers.Water: \"Water\" is already layer 4",
-                                  "data/input/input_set.json: key \"m_Buttons\" is given twice",
-                                  "data/scenes/City.json: objects[1].layer: unknown layer \"Ground\"",
                               }));
 }
 

@@ -1,0 +1,40 @@
+#include "game/game_components.h"
+
+#include "events/ai_event_handler.h"
+#include "events/entity_event_handler.h"
+#include "events/game_controller.h"
+#include "events/gui_controller.h"
+#include "events/hit_box.h"
+#include "events/obstacle_event_handler.h"
+#include "events/player_event_handler.h"
+#include "frontend/analytic_manager.h"
+#include "platform/data/component_registry.h"
+#include "player/generic_vitals.h"
+#include "player/player_vitals.h"
+#include "research/research_controller.h"
+#include "world/progress_manager.h"
+
+namespace kindling {
+
+// One line per component type the game's data may name; a type states its designer fields itself (DescribeFields).
+void RegisterGameComponents(ComponentRegistry& registry) {
+    // hubs
+    registry.Register<EntityEventHandler>();
+    registry.Register<PlayerEventHandler>();
+    registry.Register<AIEventHandler>();
+    registry.Register<ObstacleEventHandler>();
+    registry.Register<HitBox>();
+
+    // vitals
+    registry.Register<GenericVitals>();
+    registry.Register<PlayerVitals>();
+
+    // scene-wide managers
+    registry.Register<GameController>();
+    registry.Register<GUIController>();
+    registry.Register<ResearchController>();
+    registry.Register<ProgressManager>();
+    registry.Register<AnalyticManager>();
+}
+
+} // namespace kindling

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace kindling {
+
+class ComponentRegistry;
+
+/// Makes the game's component types known to designer data, each under its type name with the designer fields it
+/// states beside its members. The program calls it once, before the designer data is loaded; tests that build the
+/// game from data call it on their engine's registry.
+void RegisterGameComponents(ComponentRegistry& registry);
+
+} // namespace kindling

@@ -1,0 +1,53 @@
+// The shipped data names the game's component types, so it is loaded as the program loads it.
+
+#include "app/runner.h"
+#include "platform/data/data_errors.h"
+#include "platform/data/scene_manager.h"
+#include "platform/engine/engine.h"
+#include "support/engine_fixture.h"
+#include "support/source_data.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kindling::test {
+namespace {
+
+TEST(DesignerDataTest, TheShippedDataLoadsWithoutAnErrorAndABrokenCopyDoesNot) {
+    TemporaryFolder folder;
+    std::filesystem::copy(SourceDataFolder(), folder / "data", std::filesystem::copy_options::recursive);
+    {
+        EngineSettings settings;
+        settings.dataFolder = folder / "data";
+        Engine engine(settings);
+        DataErrors errors;
+        EXPECT_TRUE(LoadGameData(engine, errors));
+        EXPECT_EQ(errors.lines(), std::vector<std::string>{});
+        EXPECT_TRUE(engine.System<SceneManager>().HasScene("Startup"));
+        EXPECT_TRUE(engine.System<SceneManager>().HasScene("Main Menu"));
+        EXPECT_TRUE(engine.System<SceneManager>().HasScene("City"));
+        EXPECT_EQ(engine.layers().NameToLayer("Hitbox"), 9);
+    }
+    std::ofstream(folder / "data/layers.json") << R"({"layers": {"Water": 3, "Deep": 40}})";
+    std::ofstream(folder / "data/input/input_set.json") << R"({"m_Buttons": [], "m_Buttons": []})";
+    EngineSettings settings;
+    settings.dataFolder = folder / "data";
+    Engine engine(settings);
+    engine.log().SetEchoToStderr(false);
+    DataErrors errors;
+    EXPECT_FALSE(LoadGameData(engine, errors));
+    EXPECT_EQ(errors.lines(), (std::vector<std::string>{
+                                  "data/layers.json: layers.Deep: expected a layer index from 0 to 31, not 40",
+                                  "data/layers.json: layers.Water: \"Water\" is already layer 4",
+                                  "data/input/input_set.json: key \"m_Buttons\" is given twice",
+                                  "data/templates/player.json: templates[0].layer: unknown layer \"Player\"",
+                                  "data/scenes/City.json: objects[1].layer: unknown layer \"Ground\"",
+                                  // the City's instance of the player template, built on trial
+                                  "data/templates/player.json: templates[0].layer: unknown layer \"Player\"",
+                              }));
+}
+
+} // namespace
+} // namespace kindling::test
