@@ -50,6 +50,8 @@ public:
     /// Seconds into the clip started by Play() (0 when stopped).
     float time() const;
 
+    /// Brings volume, pitch and blend from designer data into their ranges, as their setters do.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -55,6 +55,8 @@ public:
     /// At the sunrise hour.
     EngineEvent<> onDayStarted;
 
+    /// Brings night hours from designer data into 0..23, as SetNightHours does.
+    void Awake() override;
     void Update() override;
 
 private:
