@@ -201,6 +201,11 @@ bool AnimationSystem::Load(const nlohmann::json& document, std::string_view file
         reader.Fail("(top)", "expected an object with \"clips\" and \"controllers\"");
         return false;
     }
+    for (const auto& [key, value] : document.items()) {
+        if (key != "clips" && key != "controllers") {
+            reader.Fail(key, "unknown key \"" + key + "\" (a table has \"clips\" and \"controllers\")");
+        }
+    }
     if (const nlohmann::json* clips = reader.List(document, "clips", "")) {
         for (size_t i = 0; i < clips->size(); ++i) {
             AnimationClip clip;

@@ -190,7 +190,7 @@ TEST(MediaTablesTest, ABrokenAudioTableFailsTheStartUpWithItsErrorLines) {
     std::ofstream(folder / "data/audio/audio.json") << R"({"clips": [{"name": "Eat", "length": "long"}],
         "mixer": []})";
     std::ofstream(folder / "data/audio/more.json") << R"({"clips": [)";
-    std::ofstream(folder / "data/animation/animation.json") << R"({"clips": [], "controllers": [{"name": "M",
+    std::ofstream(folder / "data/animation/animation.json") << R"({"clip": [], "controllers": [{"name": "M",
         "layers": [{"states": [{"name": "S", "clip": "Gone"}]}]}]})";
     std::ofstream(folder / "data/templates/audio.json")
         << R"({"templates": [{"name": "Sound Effect", "components": [{"type": "AudioSource",
@@ -201,15 +201,17 @@ TEST(MediaTablesTest, ABrokenAudioTableFailsTheStartUpWithItsErrorLines) {
     engine.log().SetEchoToStderr(false);
     DataErrors errors;
     EXPECT_FALSE(LoadDesignerData(engine, errors));
-    ASSERT_EQ(errors.lines().size(), 5u) << ::testing::PrintToString(errors.lines());
+    ASSERT_EQ(errors.lines().size(), 6u) << ::testing::PrintToString(errors.lines());
     EXPECT_EQ(errors.lines()[0],
               "data/audio/audio.json: mixer: unknown key \"mixer\" (a table has \"clips\" and \"mixers\")");
     EXPECT_EQ(errors.lines()[1],
               "data/audio/audio.json: clips[0].length: expected the clip's length in seconds, 0 or more");
     EXPECT_EQ(errors.lines()[2].rfind("data/audio/more.json: ", 0), 0u) << errors.lines()[2];
-    EXPECT_EQ(errors.lines()[3],
-              "data/animation/animation.json: controllers[0].layers[0].states[0].clip: unknown clip \"Gone\"");
+    EXPECT_EQ(errors.lines()[3], "data/animation/animation.json: clip: unknown key \"clip\" (a table has \"clips\" and "
+                                 "\"controllers\")");
     EXPECT_EQ(errors.lines()[4],
+              "data/animation/animation.json: controllers[0].layers[0].states[0].clip: unknown clip \"Gone\"");
+    EXPECT_EQ(errors.lines()[5],
               "data/templates/audio.json: templates[0].components[0].fields.m_Clip: unknown AudioClip \"Eat\"");
 }
 
