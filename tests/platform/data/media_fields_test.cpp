@@ -4,6 +4,7 @@
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/data/data_folder.h"
 #include "platform/data/designer_data.h"
 #include "platform/sky/sky.h"
 #include "platform/ui/button.h"
@@ -166,52 +167,65 @@ TEST_F(MediaFieldsTest, BadMediaFieldsAreErrorsAtTheirPlace) {
     }
 }
 
+TEST(MediaTablesTest, TheShippedTablesHoldWhatTheGameNames) {
+    Engine engine;
+    engine.log().SetEchoToStderr(false);
+    const DataFolder folder(SourceDataFolder());
+    DataErrors errors;
+    AudioSystem& audio = engine.System<AudioSystem>();
+    audio.LoadTables(folder, errors);
+    engine.System<AnimationSystem>().LoadTables(folder, errors);
+    EXPECT_EQ(errors.lines(), std::vector<std::string>{});
+    for (const char* clip : {"Breathing Heavy 1", "Breathing Heavy 2", "Breathing Heavy 3", "Eat", "Drink"}) {
+        EXPECT_NE(audio.FindClip(clip), nullptr) << clip;
+        EXPECT_TRUE(engine.System<AssetCatalog>().Has("AudioClip", clip)) << clip;
+    }
+    EXPECT_TRUE(audio.masterMixer().IsExposed("SFXVol"));
+    EXPECT_TRUE(audio.masterMixer().IsExposed("MusicVol"));
+    EXPECT_NE(engine.System<AnimationSystem>().FindController("Melee"), nullptr);
+}
+
+/// A data folder of media tables and one template that uses them; the start-up fails on every broken table.
 TEST(MediaTablesTest, ABrokenAudioTableFailsTheStartUpWithItsErrorLines) {
     TemporaryFolder folder;
-    std::filesystem::copy(SourceDataFolder(), folder / "data", std::filesystem::copy_options::recursive);
-    {
+    for (const char* sub : {"data/audio", "data/animation", "data/templates", "data/scenes"}) {
+        std::filesystem::create_directories(folder / sub);
+    }
+    std::ofstream(folder / "data/audio/audio.json") << R"({"clips": [{"name": "Eat", "length": 1}]})";
+    std::ofstream(folder / "data/animation/animation.json")
+        << R"({"clips": [{"name": "Swing", "length": 0.5}], "controllers": []})";
+    std::ofstream(folder / "data/templates/audio.json")
+        << R"({"templates": [{"name": "Sound Effect", "components": [{"type": "AudioSource",
+              "fields": {"m_Clip": "Eat"}}]}]})";
+    const auto load = [&folder](std::vector<std::string>& lines) {
         EngineSettings settings;
         settings.dataFolder = folder / "data";
         Engine engine(settings);
         engine.log().SetEchoToStderr(false);
         DataErrors errors;
-        ASSERT_TRUE(LoadDesignerData(engine, errors));
-        AudioSystem& audio = engine.System<AudioSystem>();
-        for (const char* clip : {"Breathing Heavy 1", "Breathing Heavy 2", "Breathing Heavy 3", "Eat", "Drink"}) {
-            EXPECT_NE(audio.FindClip(clip), nullptr) << clip;
-        }
-        EXPECT_TRUE(engine.System<AssetCatalog>().Has("AudioClip", "Eat"));
-        float db = 1.0f;
-        EXPECT_TRUE(audio.masterMixer().GetFloat("SFXVol", db));
-        EXPECT_TRUE(audio.masterMixer().IsExposed("MusicVol"));
-        EXPECT_NE(engine.System<AnimationSystem>().FindController("Melee"), nullptr);
-        EXPECT_TRUE(engine.System<TemplateLibrary>().Has("Sound Effect"));
-    }
+        const bool loaded = LoadDesignerData(engine, errors);
+        lines = errors.lines();
+        return loaded;
+    };
+    std::vector<std::string> lines;
+    ASSERT_TRUE(load(lines));
+    EXPECT_EQ(lines, std::vector<std::string>{});
+
     std::ofstream(folder / "data/audio/audio.json") << R"({"clips": [{"name": "Eat", "length": "long"}],
         "mixer": []})";
     std::ofstream(folder / "data/audio/more.json") << R"({"clips": [)";
     std::ofstream(folder / "data/animation/animation.json") << R"({"clip": [], "controllers": [{"name": "M",
         "layers": [{"states": [{"name": "S", "clip": "Gone"}]}]}]})";
-    std::ofstream(folder / "data/templates/audio.json")
-        << R"({"templates": [{"name": "Sound Effect", "components": [{"type": "AudioSource",
-              "fields": {"m_Clip": "Eat"}}]}]})";
-    EngineSettings settings;
-    settings.dataFolder = folder / "data";
-    Engine engine(settings);
-    engine.log().SetEchoToStderr(false);
-    DataErrors errors;
-    EXPECT_FALSE(LoadDesignerData(engine, errors));
-    ASSERT_EQ(errors.lines().size(), 6u) << ::testing::PrintToString(errors.lines());
-    EXPECT_EQ(errors.lines()[0],
-              "data/audio/audio.json: mixer: unknown key \"mixer\" (a table has \"clips\" and \"mixers\")");
-    EXPECT_EQ(errors.lines()[1],
-              "data/audio/audio.json: clips[0].length: expected the clip's length in seconds, 0 or more");
-    EXPECT_EQ(errors.lines()[2].rfind("data/audio/more.json: ", 0), 0u) << errors.lines()[2];
-    EXPECT_EQ(errors.lines()[3], "data/animation/animation.json: clip: unknown key \"clip\" (a table has \"clips\" and "
-                                 "\"controllers\")");
-    EXPECT_EQ(errors.lines()[4],
+    EXPECT_FALSE(load(lines));
+    ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "data/audio/audio.json: mixer: unknown key \"mixer\" (a table has \"clips\" and \"mixers\")");
+    EXPECT_EQ(lines[1], "data/audio/audio.json: clips[0].length: expected the clip's length in seconds, 0 or more");
+    EXPECT_EQ(lines[2].rfind("data/audio/more.json: ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "data/animation/animation.json: clip: unknown key \"clip\" (a table has \"clips\" and "
+                        "\"controllers\")");
+    EXPECT_EQ(lines[4],
               "data/animation/animation.json: controllers[0].layers[0].states[0].clip: unknown clip \"Gone\"");
-    EXPECT_EQ(errors.lines()[5],
+    EXPECT_EQ(lines[5],
               "data/templates/audio.json: templates[0].components[0].fields.m_Clip: unknown AudioClip \"Eat\"");
 }
 
