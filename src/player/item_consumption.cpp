@@ -1,6 +1,8 @@
 #include "player/item_consumption.h"
 
 #include "frontend/analytic_manager.h"
+#include "platform/audio/audio_system.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 
@@ -11,6 +13,15 @@ namespace {
 
 float Draw(const ConsumableEffects::RandomInt& range) {
     return static_cast<float>(Random::Range(range.m_Min, range.m_Max));
+}
+
+void PlayConsumeSound(const std::string& clipName, float volume) {
+    AudioSystem& audio = Engine::Current().System<AudioSystem>();
+    if (const AudioClipPtr clip = audio.FindClip(clipName)) {
+        audio.Play2D(clip, volume);
+    } else {
+        Log::Warning("ItemConsumption: no audio clip \"" + clipName + "\" to play as the consume sound.");
+    }
 }
 
 } // namespace
@@ -30,8 +41,8 @@ bool ItemConsumption::Consume(PlayerEventHandler& player, const ConsumableEffect
     if (effects.healthChange) {
         player.ChangeHealth.Try(std::make_shared<HealthEventData>(Draw(*effects.healthChange)));
     }
-    if (!effects.consumeSound.empty() && m_PlayConsumeSound) {
-        m_PlayConsumeSound(effects.consumeSound, m_ConsumeVolume);
+    if (!effects.consumeSound.empty()) {
+        PlayConsumeSound(effects.consumeSound, m_ConsumeVolume);
     }
     m_LastConsumeTime = now;
     return true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "events/callback.h"
 #include "events/player_event_handler.h"
 #include "player/consumable_effects.h"
 
@@ -12,7 +11,8 @@ namespace kindling {
 /// Eating and drinking, the item panel's consume action. One consumption at most every CONSUME_INTERVAL seconds of
 /// game time. Thirst and hunger rise without a cap (the next metabolism update brings them back to 100), eating
 /// counts as food consumed in the game statistics, and health goes through the player's ChangeHealth, so armour
-/// and the full-health refusal apply.
+/// and the full-health refusal apply. The item's consume sound plays without a position at m_ConsumeVolume; a clip
+/// name the audio tables do not have is a warning and no sound.
 class ItemConsumption {
 public:
     static constexpr float CONSUME_INTERVAL = 3.0f;
@@ -21,9 +21,6 @@ public:
     float m_ConsumeVolume = 1.0f;
     /// Game time of the previous consumption; the first one is never held back.
     float m_LastConsumeTime = -std::numeric_limits<float>::infinity();
-    /// Where the consume sound reaches the game's audio: plays the named clip as a non-positional sound at the given
-    /// volume. Until it is set nothing plays.
-    Callback<void(std::string_view, float)> m_PlayConsumeSound;
 
     /// Applies the effects to the player and records the time; false (and nothing happens) within CONSUME_INTERVAL
     /// of the previous one. On true the caller takes one unit off the stack.

@@ -19,9 +19,9 @@ float RestoredMeter(float value) {
 
 PlayerVitals::PlayerVitals(const PlayerVitals& other)
     : GenericVitals(other), m_StaminaRegeneration(other.m_StaminaRegeneration),
-      m_BreathingHeavyDuration(other.m_BreathingHeavyDuration), m_JumpStaminaTake(other.m_JumpStaminaTake),
-      m_ThirstDepletion(other.m_ThirstDepletion), m_HungerDepletion(other.m_HungerDepletion),
-      m_SleepRestoresHealth(other.m_SleepRestoresHealth), m_PlayBreathingHeavy(other.m_PlayBreathingHeavy) {}
+      m_BreathingHeavyAudio(other.m_BreathingHeavyAudio), m_BreathingHeavyDuration(other.m_BreathingHeavyDuration),
+      m_JumpStaminaTake(other.m_JumpStaminaTake), m_ThirstDepletion(other.m_ThirstDepletion),
+      m_HungerDepletion(other.m_HungerDepletion), m_SleepRestoresHealth(other.m_SleepRestoresHealth) {}
 
 PlayerVitals* PlayerVitals::Instance() {
     return FirstInstance<PlayerVitals>::Get();
@@ -125,9 +125,7 @@ void PlayerVitals::Update() {
     if (!m_StaminaRegeneration.CanRegenerate() && player->Stamina.Get() == 0.0f &&
         now - m_LastHeavyBreathTime > m_BreathingHeavyDuration) {
         m_LastHeavyBreathTime = now;
-        if (m_PlayBreathingHeavy) {
-            m_PlayBreathingHeavy();
-        }
+        m_BreathingHeavyAudio.Play2D(ItemSelectionMethod::RandomlyButExcludeLast);
     }
 
     m_ThirstDepletion.Update(player->Thirst, player->ChangeHealth);

@@ -6,6 +6,7 @@
 #include "player/generic_vitals.h"
 #include "player/stat_depleter.h"
 #include "player/stat_regen_data.h"
+#include "world/sound_player.h"
 
 namespace kindling {
 
@@ -28,6 +29,8 @@ public:
 
     bool m_StopMetabolism = false;
     StatRegenData m_StaminaRegeneration;
+    /// The heavy-breathing sounds, played without a position, at random but never the one played last.
+    SoundPlayer m_BreathingHeavyAudio;
     /// Seconds between two heavy-breathing sounds.
     float m_BreathingHeavyDuration = 11.0f;
     float m_JumpStaminaTake = 15.0f;
@@ -36,10 +39,6 @@ public:
     bool m_SleepRestoresHealth = true;
     /// Game time the breathing sound last started.
     float m_LastHeavyBreathTime = 0.0f;
-
-    /// Where the heavy breathing reaches the game's audio: the audio layer plays one of the breathing sounds as a
-    /// non-positional sound, chosen at random but never the one played last. Until it is set nothing plays.
-    Callback<void()> m_PlayBreathingHeavy;
 
     /// The player hub, from which the save reads Health, Stamina, Thirst and Hunger.
     PlayerEventHandler* GetPlayerVital();

@@ -1,10 +1,13 @@
 #include "world/sound_player.h"
 
+#include "platform/audio/audio_clip_field.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/data/template_library.h"
 #include "platform/engine/engine.h"
 #include "platform/pool/pool_manager.h"
 #include "platform/prefs/preferences.h"
+#include "rules/static_values.h"
 
 #include <cmath>
 #include <utility>
@@ -14,10 +17,27 @@ namespace kindling {
 namespace {
 
 float EffectsVolume(Engine& engine) {
-    return engine.System<Preferences>().GetFloat(SoundPlayer::SFX_VOLUME_KEY, SoundPlayer::SFX_VOLUME_DEFAULT);
+    return engine.System<Preferences>().GetFloat(StaticValues::PlayerPrefs::SFX_VOLUME,
+                                                 StaticValues::GameSettings::DEFAULT_SFX_VOLUME);
 }
 
 } // namespace
+
+GameObject* SoundEffectTemplate::Resolve() {
+    if (!source) {
+        TemplateLibrary& templates = m_Engine.System<TemplateLibrary>();
+        if (templates.Has(TEMPLATE_NAME)) {
+            source = templates.Instantiate(TEMPLATE_NAME, Vector3::zero(), Quaternion::identity());
+        }
+    }
+    return source.get();
+}
+
+void SoundPlayer::DescribeFields(RecordFields<SoundPlayer>& fields) {
+    fields.Field("m_Sounds", &SoundPlayer::m_Sounds)
+        .Field("m_VolumeRange", &SoundPlayer::m_VolumeRange)
+        .Field("m_PitchRange", &SoundPlayer::m_PitchRange);
+}
 
 int SoundPlayer::Select(ItemSelectionMethod selectionMethod) {
     const int count = static_cast<int>(m_Sounds.size());
@@ -69,7 +89,7 @@ void SoundPlayer::PlayAtPosition(ItemSelectionMethod selectionMethod, Vector3 po
     if (m_Sounds.empty()) {
         return;
     }
-    const GameObject* sourceTemplate = Engine::Current().System<SoundEffectTemplate>().source.get();
+    const GameObject* sourceTemplate = Engine::Current().System<SoundEffectTemplate>().Resolve();
     if (!sourceTemplate) {
         Log::Warning("SoundPlayer: no sound-effect source template to play a sound at a position.");
         return;
@@ -83,7 +103,7 @@ void SoundPlayer::PlayAtPosition(ItemSelectionMethod selectionMethod, Vector3 po
         return;
     }
     Engine& engine = Engine::Current();
-    Pool& pool = engine.System<PoolManager>().pool(POOL_NAME);
+    Pool& pool = engine.System<PoolManager>().pool(StaticValues::Strings::POOL_KEY);
     GameObject& instance = pool.Spawn(sourceTemplate, position, Quaternion::identity());
     auto* source = instance.GetComponentInChildren<AudioSource>();
     if (!source) {

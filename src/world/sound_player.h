@@ -13,6 +13,8 @@ namespace kindling {
 class AudioSource;
 class Engine;
 class GameObject;
+template <typename Base, typename Owner>
+class FieldList;
 
 /// How a sound set picks its next clip.
 enum class ItemSelectionMethod {
@@ -25,21 +27,29 @@ enum class ItemSelectionMethod {
 };
 
 /// The template of the source that sounds played at a position are spawned from (the prefab database's
-/// sound-effect source), per engine.
+/// sound-effect source), per engine. Until one is set, the designer template TEMPLATE_NAME is used: an inactive
+/// object with a positional AudioSource, built once when first needed (and again after a scene load took it).
 class SoundEffectTemplate : public EngineSystem {
 public:
-    explicit SoundEffectTemplate(Engine&) {}
+    static constexpr const char* TEMPLATE_NAME = "Sound Effect";
+
+    explicit SoundEffectTemplate(Engine& engine) : m_Engine(engine) {}
     Ref<GameObject> source;
+
+    /// The source set, else the one built from the designer template; null without either.
+    GameObject* Resolve();
+
+private:
+    Engine& m_Engine;
 };
 
 /// A set of sounds of one kind (footsteps on gravel, an axe's swing) with the volume and pitch ranges they play
-/// in. A plain record, held by the components that play it. Every play reads the stored effects volume
-/// preference "sfx vol" (0.8 until the player sets it).
+/// in. A plain record, held by the components that play it; designer data gives it as a record field
+/// ({"m_Sounds": ["Breath 1", ...], "m_VolumeRange": [0.8, 1], "m_PitchRange": [0.9, 1.1]}). Every play reads the
+/// stored effects volume preference (StaticValues' "sfx vol", 0.8 until the player sets it).
 class SoundPlayer {
 public:
-    static constexpr const char* SFX_VOLUME_KEY = "sfx vol";
-    static constexpr float SFX_VOLUME_DEFAULT = 0.8f;
-    static constexpr const char* POOL_NAME = "Pool";
+    static void DescribeFields(FieldList<SoundPlayer, SoundPlayer>& fields);
 
     const std::vector<AudioClipPtr>& sounds() const { return m_Sounds; }
     void SetSounds(std::vector<AudioClipPtr> sounds) { m_Sounds = std::move(sounds); }
@@ -55,7 +65,7 @@ public:
     /// Plays one clip through the shared non-positional voice at "sfx vol" × a random value in the volume range.
     void Play2D(ItemSelectionMethod selectionMethod);
     /// Plays one clip at a world position on a sound-effect source taken from the pool "Pool" and released when
-    /// the clip ends. Uses the engine's SoundEffectTemplate; a warning and nothing when it has none.
+    /// the clip ends. Uses the engine's SoundEffectTemplate; a warning and nothing when there is none.
     void PlayAtPosition(ItemSelectionMethod selectionMethod, Vector3 position, float volumeFactor = 1.0f);
     void PlayAtPosition(ItemSelectionMethod selectionMethod, Vector3 position, float volumeFactor,
                         const GameObject& sourceTemplate);

@@ -1,5 +1,6 @@
 #include "player/item_consumption.h"
 
+#include "platform/audio/audio_system.h"
 #include "player/player_fixture.h"
 
 #include <set>
@@ -8,21 +9,15 @@
 namespace kindling::test {
 namespace {
 
-/// The item panel's side: one consume action and what its sound seam was asked to play.
+/// The item panel's side: one consume action, and the sounds the audio system played.
 class ItemConsumptionTest : public PlayerTest {
 protected:
-    struct Played {
-        std::string clip;
-        float volume;
-    };
     ItemConsumption consumption;
-    std::vector<Played> played;
+    const std::vector<Playback>& played = engine().System<AudioSystem>().playbacks();
 
     ItemConsumptionTest() {
         consumption.m_ConsumeVolume = 0.7f;
-        consumption.m_PlayConsumeSound = [this](std::string_view clip, float volume) {
-            played.push_back({std::string(clip), volume});
-        };
+        engine().System<AudioSystem>().AddClip("Eat", 1.0f);
     }
     int foodConsumed() const { return analytics.analyticData->foodConsumed; }
 };
@@ -49,8 +44,9 @@ TEST_F(ItemConsumptionTest, FoodFeedsHealsThroughArmourAndCounts) {
     EXPECT_EQ(player.Health.Get(), 60.0f) << "+20 at defence 50 adds 10";
     EXPECT_EQ(foodConsumed(), 1);
     ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].clip, "Eat");
+    EXPECT_EQ(played[0].clip->name(), "Eat");
     EXPECT_EQ(played[0].volume, 0.7f);
+    EXPECT_FALSE(played[0].positional);
 }
 
 TEST_F(ItemConsumptionTest, OneConsumptionEveryThreeSeconds) {
@@ -71,6 +67,16 @@ TEST_F(ItemConsumptionTest, OneConsumptionEveryThreeSeconds) {
     engine().time().SetTimeScale(0);
     RunFrames(600);
     EXPECT_FALSE(consumption.Consume(player, water));
+}
+
+TEST_F(ItemConsumptionTest, AConsumeSoundTheTablesLackIsAWarningNotASound) {
+    ConsumableEffects soup;
+    soup.hungerChange = Exactly(5);
+    soup.consumeSound = "Slurp";
+    ASSERT_TRUE(consumption.Consume(player, soup));
+    EXPECT_TRUE(played.empty());
+    EXPECT_EQ(log().warnings(),
+              (std::vector<std::string>{"ItemConsumption: no audio clip \"Slurp\" to play as the consume sound."}));
 }
 
 TEST_F(ItemConsumptionTest, MetersMayOverflowUntilTheNextUpdate) {

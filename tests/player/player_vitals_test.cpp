@@ -1,5 +1,6 @@
 #include "player/player_vitals.h"
 
+#include "platform/audio/audio_system.h"
 #include "player/player_fixture.h"
 
 #include <cmath>
@@ -129,23 +130,36 @@ TEST_F(PlayerVitalsTest, EveryJumpCostsStaminaDownToNothing) {
 }
 
 TEST_F(PlayerVitalsTest, HeavyBreathingEveryElevenSecondsWhileOutOfBreath) {
-    int breaths = 0;
-    vitals.m_PlayBreathingHeavy = [&breaths] { ++breaths; };
+    AudioSystem& audio = engine().System<AudioSystem>();
+    vitals.m_BreathingHeavyAudio.SetSounds(
+        {audio.AddClip("Breath 1", 1.5f), audio.AddClip("Breath 2", 1.5f), audio.AddClip("Breath 3", 1.5f)});
+    const auto breaths = [&audio] { return audio.playbacks().size(); };
     ASSERT_TRUE(player.Run.TryStart());
     RunSeconds(15);
-    EXPECT_EQ(breaths, 0) << "not while stamina lasts";
+    EXPECT_EQ(breaths(), 0u) << "not while stamina lasts";
     RunSeconds(5.1f);
-    EXPECT_EQ(breaths, 1);
+    EXPECT_EQ(breaths(), 1u);
     RunSeconds(10.8f);
-    EXPECT_EQ(breaths, 1);
+    EXPECT_EQ(breaths(), 1u);
     RunSeconds(0.3f);
-    EXPECT_EQ(breaths, 2);
+    EXPECT_EQ(breaths(), 2u);
+    RunSeconds(11.1f * 10);
+    ASSERT_EQ(breaths(), 12u);
+    for (size_t i = 0; i < breaths(); ++i) {
+        const Playback& breath = audio.playbacks()[i];
+        EXPECT_FALSE(breath.positional);
+        EXPECT_EQ(breath.source.get(), nullptr) << "the shared non-positional voice";
+        EXPECT_FLOAT_EQ(breath.volume, 0.8f) << "the effects volume preference's default";
+        if (i > 0) {
+            EXPECT_NE(breath.clip, audio.playbacks()[i - 1].clip) << "never the one played last, breath " << i;
+        }
+    }
 
     player.Run.ForceStop();
     RunSeconds(3);
     EXPECT_GT(player.Stamina.Get(), 0.0f);
     RunSeconds(20);
-    EXPECT_EQ(breaths, 2) << "quiet once the refill runs";
+    EXPECT_EQ(breaths(), 12u) << "quiet once the refill runs";
 }
 
 TEST_F(PlayerVitalsTest, AnEmptyStomachHurtsEveryPeriodUntilFoodArrives) {

@@ -2,6 +2,10 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/data/component_registry.h"
+#include "platform/data/data_folder.h"
+#include "platform/data/scene_manager.h"
+#include "platform/data/template_library.h"
 #include "platform/pool/pool_manager.h"
 #include "platform/prefs/preferences.h"
 #include "support/engine_fixture.h"
@@ -120,6 +124,79 @@ TEST_F(SoundPlayerTest, PlaysAtAPositionOnAPooledSourceReleasedWhenTheClipEnds) 
     EXPECT_TRUE(pool.IsSpawned(*instance));
     RunSeconds(0.55f);
     EXPECT_FALSE(pool.IsSpawned(*instance));
+}
+
+/// A game component that holds a sound set as designer data.
+class Footsteps : public Component {
+public:
+    SoundPlayer m_Steps;
+    static void DescribeFields(ComponentFields<Footsteps>& f) { f.Field("m_Steps", &Footsteps::m_Steps); }
+};
+
+class SoundPlayerDataTest : public SoundPlayerTest {
+protected:
+    SoundPlayerDataTest() {
+        engine().System<ComponentRegistry>().Register<Footsteps>();
+        audio().AddClip("Step 1", 0.3f);
+        audio().AddClip("Step 2", 0.3f);
+    }
+    std::vector<std::string> AddScene(const std::string& name, const std::string& steps) {
+        DataErrors errors;
+        const std::string file = "data/scenes/" + name + ".json";
+        const auto doc = DataFolder::ParseJson(R"({"name": ")" + name + R"(", "objects": [{"name": "Walker",
+            "components": [{"type": "Footsteps", "fields": {"m_Steps": )" +
+                                                   steps + "}}]}]}",
+                                               file, errors);
+        engine().System<SceneManager>().AddDocument(*doc, file, errors);
+        engine().System<SceneManager>().CheckAll(errors);
+        return errors.lines();
+    }
+};
+
+TEST_F(SoundPlayerDataTest, ASoundSetIsARecordFieldOfTheComponentsHoldingIt) {
+    ASSERT_EQ(AddScene("Walk", R"({"m_Sounds": ["Step 1", "Step 2"], "m_VolumeRange": [0.5, 0.5],
+                                   "m_PitchRange": [0.9, 1.1]})"),
+              std::vector<std::string>{});
+    SceneManager& scenes = engine().System<SceneManager>();
+    ASSERT_TRUE(scenes.LoadScene("Walk"));
+    scenes.LoadPending();
+    const auto* steps = scenes.sceneRoots()[0]->GetComponent<Footsteps>();
+    ASSERT_NE(steps, nullptr);
+    ASSERT_EQ(steps->m_Steps.sounds().size(), 2u);
+    EXPECT_EQ(steps->m_Steps.sounds()[1], audio().FindClip("Step 2"));
+    EXPECT_EQ(steps->m_Steps.volumeRange(), Vector2(0.5f, 0.5f));
+    EXPECT_EQ(steps->m_Steps.pitchRange(), Vector2(0.9f, 1.1f));
+    EXPECT_EQ(engine().System<ComponentRegistry>().Describe(*steps)["fields"]["m_Steps"]["m_Sounds"],
+              nlohmann::ordered_json::array({"Step 1", "Step 2"}));
+
+    EXPECT_EQ(AddScene("Bad", R"({"m_Sounds": ["Stpe 1"], "m_Volume": 1})"),
+              (std::vector<std::string>{
+                  "data/scenes/Bad.json: objects[0].components[0].fields.m_Steps.m_Sounds[0]: unknown AudioClip "
+                  "\"Stpe 1\"",
+                  "data/scenes/Bad.json: objects[0].components[0].fields.m_Steps.m_Volume: unknown field \"m_Volume\" "
+                  "of SoundPlayer",
+              }));
+}
+
+TEST_F(SoundPlayerDataTest, WithoutASetSourceThePositionalTemplateComesFromData) {
+    DataErrors errors;
+    const auto doc = DataFolder::ParseJson(R"({"templates": [{"name": "Sound Effect", "active": false,
+        "components": [{"type": "AudioSource", "fields": {"m_SpatialBlend": 1, "m_PlayOnAwake": false}}]}]})",
+                                           "data/templates/audio.json", errors);
+    engine().System<TemplateLibrary>().AddDocument(*doc, "data/templates/audio.json", errors);
+    ASSERT_TRUE(errors.empty());
+
+    SoundPlayer player = PlayerOf({"Impact"});
+    player.PlayAtPosition(ItemSelectionMethod::Randomly, {1, 2, 3}, 1.0f);
+    player.PlayAtPosition(ItemSelectionMethod::Randomly, {4, 5, 6}, 1.0f);
+    EXPECT_TRUE(log().warnings().empty());
+    ASSERT_EQ(audio().playbacks().size(), 2u);
+    EXPECT_TRUE(audio().playbacks()[0].positional);
+    EXPECT_EQ(audio().playbacks()[1].position, Vector3(4, 5, 6));
+    GameObject* prototype = engine().System<SoundEffectTemplate>().source.get();
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_FALSE(prototype->activeSelf()) << "the template itself stays silent";
+    EXPECT_EQ(engine().System<PoolManager>().pool("Pool").CountSpawned(*prototype), 2);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "platform/animation/animation_system.h"
 
+#include "platform/animation/animation_fields.h"
 #include "platform/animation/animator.h"
+#include "platform/data/asset_catalog.h"
+#include "platform/data/data_folder.h"
 #include "platform/engine/engine.h"
 
 #include <nlohmann/json.hpp>
@@ -15,10 +18,14 @@ namespace {
 /// Reads one document, naming every fault with its place.
 class Reader {
 public:
-    Reader(std::string_view file) : m_File(file) {}
+    Reader(std::string_view file, DataErrors* errors) : m_File(file), m_Errors(errors) {}
 
     void Fail(const std::string& where, const std::string& what) {
-        Log::Error(m_File + ": " + where + ": " + what);
+        if (m_Errors) {
+            m_Errors->AddLine(m_File + ": " + where + ": " + what);
+        } else {
+            Log::Error(m_File + ": " + where + ": " + what);
+        }
         m_Clean = false;
     }
     bool clean() const { return m_Clean; }
@@ -81,6 +88,7 @@ public:
 
 private:
     std::string m_File;
+    DataErrors* m_Errors;
     bool m_Clean = true;
 };
 
@@ -156,11 +164,47 @@ bool ReadMode(const std::string& text, AnimatorConditionMode& mode) {
 
 } // namespace
 
-bool AnimationSystem::Load(const nlohmann::json& document, std::string_view file) {
-    Reader reader(file);
+void FieldCodec<AnimatorControllerPtr>::Read(const nlohmann::json& value, AnimatorControllerPtr& out,
+                                             FieldReadContext& context, const DataPlace& place) {
+    if (value.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!value.is_string()) {
+        context.errors.Add(place, "expected AnimatorController, not " + DescribeJsonValue(value));
+        return;
+    }
+    AnimatorControllerPtr controller =
+        Engine::Current().System<AnimationSystem>().FindController(value.get<std::string>());
+    if (!controller) {
+        context.errors.Add(place, "unknown AnimatorController " + value.dump());
+        return;
+    }
+    out = std::move(controller);
+}
+
+void AnimationSystem::LoadTables(const DataFolder& folder, DataErrors& errors) {
+    for (const std::string& file : folder.List(kFolder, ".json")) {
+        if (const auto document = folder.ReadJson(file, errors)) {
+            Load(*document, DataFolder::DisplayName(file), &errors);
+        }
+    }
+    AssetCatalog& assets = Engine::Current().System<AssetCatalog>();
+    for (const auto& [name, clip] : m_Clips) {
+        assets.Add("AnimationClip", name, {{"length", clip->length}});
+    }
+}
+
+bool AnimationSystem::Load(const nlohmann::json& document, std::string_view file, DataErrors* errors) {
+    Reader reader(file, errors);
     if (!document.is_object()) {
         reader.Fail("(top)", "expected an object with \"clips\" and \"controllers\"");
         return false;
+    }
+    for (const auto& [key, value] : document.items()) {
+        if (key != "clips" && key != "controllers") {
+            reader.Fail(key, "unknown key \"" + key + "\" (a table has \"clips\" and \"controllers\")");
+        }
     }
     if (const nlohmann::json* clips = reader.List(document, "clips", "")) {
         for (size_t i = 0; i < clips->size(); ++i) {

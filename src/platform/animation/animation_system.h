@@ -13,6 +13,8 @@
 namespace kindling {
 
 class Animator;
+class DataErrors;
+class DataFolder;
 class Engine;
 
 /// The engine's animation: the library of clips and controllers, and the pass that advances every animator each
@@ -27,8 +29,13 @@ public:
     /// "defaultState", "states": [{"name", "clip", "speed", "speedParameter"}], "transitions": [{"from", "to",
     /// "conditions": [{"parameter", "mode", "threshold"}], "exitTime", "toSelf"}]}]}]}. Clips named by states may
     /// come from the same document or an earlier one. Bad entries are logged with the file and place and
-    /// skipped; false when there was any.
-    bool Load(const nlohmann::json& document, std::string_view file);
+    /// skipped (and added to `errors` when given); false when there was any.
+    bool Load(const nlohmann::json& document, std::string_view file, DataErrors* errors = nullptr);
+    /// Reads every table of data/animation/, in file-name order, at start-up; each clip also enters the asset
+    /// catalogue as an "AnimationClip" with its length.
+    void LoadTables(const DataFolder& folder, DataErrors& errors);
+
+    static constexpr const char* kFolder = "animation";
 
     AnimationClipPtr AddClip(AnimationClip clip);
     AnimationClipPtr FindClip(std::string_view name) const;

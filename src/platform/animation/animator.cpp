@@ -64,6 +64,10 @@ void Animator::Rebind() {
 
 void Animator::Awake() {
     gameObject().engine().System<AnimationSystem>();
+    // A controller set from designer data arrives without its parameters and layers.
+    if (m_Controller && (!m_Controller->resolved || m_Layers.size() != m_Controller->layers.size())) {
+        SetController(m_Controller);
+    }
 }
 
 void Animator::OnEnable() {

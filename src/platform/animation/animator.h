@@ -1,15 +1,24 @@
 #pragma once
 
 #include "platform/animation/animator_controller.h"
+#include "platform/data/enum_name.h"
 #include "platform/engine/component.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
+inline std::span<const EnumName> EnumNamesOf(AnimatorUpdateMode) {
+    static constexpr EnumName kNames[] = {{"Normal", 0}, {"UnscaledTime", 1}};
+    return kNames;
+}
 
 /// What a layer is playing.
 struct AnimatorStateInfo {
@@ -29,6 +38,8 @@ struct AnimatorStateInfo {
 /// disabling only the animator pauses it. Without a controller it holds no parameters and does nothing.
 class Animator : public Component {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, Animator>& fields);
     Animator() = default;
     Animator(const Animator& other);
 

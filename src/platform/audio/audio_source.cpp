@@ -78,6 +78,12 @@ float AudioSource::time() const {
     return static_cast<float>(m_Loop && length > 0.0 ? std::fmod(elapsed, length) : elapsed);
 }
 
+void AudioSource::Awake() {
+    SetVolume(m_Volume);
+    SetPitch(m_Pitch);
+    SetSpatialBlend(m_SpatialBlend);
+}
+
 void AudioSource::OnEnable() {
     if (m_PlayOnAwake && m_Clip) {
         Play();

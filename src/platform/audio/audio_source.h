@@ -5,6 +5,9 @@
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 class AudioSystem;
 
 /// A voice on an object. Play() plays its clip (looped or once); PlayOneShot() layers a clip on top without
@@ -13,6 +16,8 @@ class AudioSystem;
 /// enabling it again with `playOnAwake` set starts its clip.
 class AudioSource : public Component {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, AudioSource>& fields);
     AudioSource() = default;
     /// A copy has the settings, not the playback: it is silent until played (or enabled with playOnAwake).
     AudioSource(const AudioSource& other)
@@ -45,6 +50,8 @@ public:
     /// Seconds into the clip started by Play() (0 when stopped).
     float time() const;
 
+    /// Brings volume, pitch and blend from designer data into their ranges, as their setters do.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1,6 +1,9 @@
 #include "platform/audio/audio_system.h"
 
+#include "platform/audio/audio_clip_field.h"
 #include "platform/audio/audio_source.h"
+#include "platform/data/asset_catalog.h"
+#include "platform/data/data_folder.h"
 #include "platform/engine/engine.h"
 
 #include <nlohmann/json.hpp>
@@ -34,15 +37,42 @@ AudioSystem::AudioSystem(Engine& engine) : m_Engine(engine) {
     master.Expose("MusicVol");
 }
 
-bool AudioSystem::Load(const nlohmann::json& document, std::string_view file) {
+void FieldCodec<AudioClipPtr>::Read(const nlohmann::json& value, AudioClipPtr& out, FieldReadContext& context,
+                                    const DataPlace& place) {
+    if (value.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!value.is_string()) {
+        context.errors.Add(place, "expected AudioClip, not " + DescribeJsonValue(value));
+        return;
+    }
+    AudioClipPtr clip = Engine::Current().System<AudioSystem>().FindClip(value.get<std::string>());
+    if (!clip) {
+        context.errors.Add(place, "unknown AudioClip " + value.dump());
+        return;
+    }
+    out = std::move(clip);
+}
+
+bool AudioSystem::Load(const nlohmann::json& document, std::string_view file, DataErrors* errors) {
     bool clean = true;
     const auto fail = [&](const std::string& where, const std::string& what) {
-        Log::Error(Place(file, where) + ": " + what);
+        if (errors) {
+            errors->AddLine(Place(file, where) + ": " + what);
+        } else {
+            Log::Error(Place(file, where) + ": " + what);
+        }
         clean = false;
     };
     if (!document.is_object()) {
         fail("(top)", "expected an object with \"clips\"");
         return false;
+    }
+    for (const auto& [key, value] : document.items()) {
+        if (key != "clips" && key != "mixers") {
+            fail(key, "unknown key \"" + key + "\" (a table has \"clips\" and \"mixers\")");
+        }
     }
     if (const auto clips = document.find("clips"); clips != document.end()) {
         if (!clips->is_array()) {
@@ -109,6 +139,20 @@ bool AudioSystem::Load(const nlohmann::json& document, std::string_view file) {
         }
     }
     return clean;
+}
+
+void AudioSystem::LoadTables(const DataFolder& folder, DataErrors& errors) {
+    AssetCatalog& assets = m_Engine.System<AssetCatalog>();
+    for (const std::string& file : folder.List(kFolder, ".json")) {
+        const auto document = folder.ReadJson(file, errors);
+        if (!document) {
+            continue;
+        }
+        Load(*document, DataFolder::DisplayName(file), &errors);
+    }
+    for (const auto& [name, clip] : m_Clips) {
+        assets.Add("AudioClip", name, {{"length", clip->length()}});
+    }
 }
 
 AudioClipPtr AudioSystem::AddClip(std::string name, float length) {

@@ -17,6 +17,8 @@
 namespace kindling {
 
 class AudioSource;
+class DataErrors;
+class DataFolder;
 class Engine;
 
 /// One sound started, as the device would have heard it asked for.
@@ -45,9 +47,14 @@ public:
     explicit AudioSystem(Engine& engine);
 
     // ---- clips ----
+    static constexpr const char* kFolder = "audio";
+
     /// Reads {"clips": [{"name", "length"}], "mixers": [{"name", "parameters": {name: decibels}}]}. Bad entries
-    /// are logged with the file and place and skipped; false when there was any.
-    bool Load(const nlohmann::json& document, std::string_view file);
+    /// are logged with the file and place (and added to `errors` when given) and skipped; false when there was any.
+    bool Load(const nlohmann::json& document, std::string_view file, DataErrors* errors = nullptr);
+    /// Reads every table of data/audio/, in file-name order, at start-up; each clip also enters the asset
+    /// catalogue as an "AudioClip" with its length.
+    void LoadTables(const DataFolder& folder, DataErrors& errors);
     /// Adds (or replaces) a clip.
     AudioClipPtr AddClip(std::string name, float length);
     /// The clip of the name, or none.

@@ -1,5 +1,7 @@
 #include "platform/data/designer_data.h"
 
+#include "platform/animation/animation_system.h"
+#include "platform/audio/audio_system.h"
 #include "platform/data/asset_catalog.h"
 #include "platform/data/component_registry.h"
 #include "platform/data/data_folder.h"
@@ -80,7 +82,8 @@ void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
                             relative == InputLayer::kAxesFile ||
                             (relative.find('/') == relative.rfind('/') &&
                              (folderName == TemplateLibrary::kFolder || folderName == SceneManager::kFolder ||
-                              folderName == Localisation::kFolder));
+                              folderName == Localisation::kFolder || folderName == AudioSystem::kFolder ||
+                              folderName == AnimationSystem::kFolder));
         if (!loaded && !error) {
             files.push_back(relative);
         }
@@ -106,6 +109,9 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors) {
     engine.System<AssetCatalog>().Load(folder, errors);
     engine.System<InputLayer>().LoadAxes(folder, errors);
     engine.System<Localisation>().Load(folder, errors);
+    // Templates and scenes name clips and controllers, so these tables come first.
+    engine.System<AudioSystem>().LoadTables(folder, errors);
+    engine.System<AnimationSystem>().LoadTables(folder, errors);
     TemplateLibrary& templates = engine.System<TemplateLibrary>();
     templates.Load(folder, errors);
     SceneManager& scenes = engine.System<SceneManager>();

@@ -72,6 +72,20 @@ concept DescribedRecord = requires(RecordFields<R>& fields) {
 template <typename R>
 const FieldTable<R>& RecordTableOf();
 
+/// A field type that reads and writes itself, for engine assets held by pointer (an audio clip, an animator
+/// controller). Specialise it beside the type with
+///     static std::string TypeName();
+///     static void Read(const nlohmann::json&, V&, FieldReadContext&, const DataPlace&);
+///     static nlohmann::ordered_json Write(const V&);
+/// A type used as a field where its specialisation is not visible fails to compile.
+template <typename V>
+struct FieldCodec {};
+
+template <typename V>
+concept CodecField = requires {
+    FieldCodec<V>::TypeName();
+};
+
 // ---- resolution, in field_codec.cpp ----
 
 /// The object a path names in the context's scope; an error at `place` and null when there is none.
@@ -157,6 +171,8 @@ std::string FieldTypeName() {
         return "list of " + FieldTypeName<typename detail::IsList<V>::Element>();
     } else if constexpr (DescribedRecord<V>) {
         return ReadableTypeName(typeid(V));
+    } else if constexpr (CodecField<V>) {
+        return FieldCodec<V>::TypeName();
     } else {
         static_assert(sizeof(V) == 0, "this type cannot be a designer field");
     }
@@ -324,6 +340,8 @@ void ReadFieldValue(const nlohmann::json& value, V& out, FieldReadContext& conte
             return;
         }
         RecordTableOf<V>().ReadObject(out, value, context, place, FieldTypeName<V>());
+    } else if constexpr (CodecField<V>) {
+        FieldCodec<V>::Read(value, out, context, place);
     }
 }
 
@@ -378,6 +396,8 @@ nlohmann::ordered_json WriteFieldValue(const V& value) {
         return list;
     } else if constexpr (DescribedRecord<V>) {
         return RecordTableOf<V>().Write(value);
+    } else if constexpr (CodecField<V>) {
+        return FieldCodec<V>::Write(value);
     }
 }
 

@@ -21,6 +21,10 @@ void Sky::SetNightHours(int sunsetHour, int sunriseHour) {
     m_SunriseHour = ((sunriseHour % 24) + 24) % 24;
 }
 
+void Sky::Awake() {
+    SetNightHours(m_SunsetHour, m_SunriseHour);
+}
+
 bool Sky::IsNightAt(int hour) const {
     if (m_SunsetHour == m_SunriseHour) {
         return false;

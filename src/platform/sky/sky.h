@@ -6,6 +6,9 @@
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 /// The sky of a scene: it keeps the calendar date and time, lets it pass with game time at its own day length,
 /// and raises its events as the clock passes them. Lighting and weather are the rendered client's; here the sky
 /// is its clock. Every event is raised once for each boundary passed, in time order, also when one frame spans
@@ -13,6 +16,8 @@ namespace kindling {
 /// raises nothing.
 class Sky : public Component {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, Sky>& fields);
     static constexpr float DEFAULT_DAY_LENGTH = 1800.0f;
 
     Sky() = default;
@@ -50,6 +55,8 @@ public:
     /// At the sunrise hour.
     EngineEvent<> onDayStarted;
 
+    /// Brings night hours from designer data into 0..23, as SetNightHours does.
+    void Awake() override;
     void Update() override;
 
 private:

@@ -5,9 +5,14 @@
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 /// A push button: a click on it runs `onClick`, when it is active and interactable.
 class Button : public Selectable, public IPointerClickHandler {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, Button>& fields);
     Button() = default;
     /// A copy has no listeners: they belonged to the original's owners.
     Button(const Button& other) : Selectable(other) {}

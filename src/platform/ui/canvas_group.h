@@ -4,11 +4,16 @@
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 /// Fades and locks a whole subtree: its alpha multiplies the elements' own, and with `interactable` or
 /// `blocksRaycasts` off no element below takes input or is found by the pointer. `ignoreParentGroups` stops
 /// the groups above from having a say.
 class CanvasGroup : public Component {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, CanvasGroup>& fields);
     float alpha() const { return m_Alpha; }
     void SetAlpha(float alpha) { m_Alpha = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha); }
     bool interactable() const { return m_Interactable; }

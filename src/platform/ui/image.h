@@ -1,15 +1,22 @@
 #pragma once
 
+#include "platform/data/enum_name.h"
 #include "platform/ui/graphic.h"
 
+#include <span>
 #include <string>
 
 namespace kindling {
+
+template <typename Base, typename Owner>
+class FieldList;
 
 /// A picture element: a sprite by name (empty: none), and for filled images the shown fraction 0..1 (a vitals
 /// bar).
 class Image : public Graphic {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, Image>& fields);
     enum class Type { Simple, Sliced, Tiled, Filled };
 
     const std::string& sprite() const { return m_Sprite; }
@@ -26,5 +33,10 @@ private:
     Type m_Type = Type::Simple;
     float m_FillAmount = 1.0f;
 };
+
+inline std::span<const EnumName> EnumNamesOf(Image::Type) {
+    static constexpr EnumName kNames[] = {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}};
+    return kNames;
+}
 
 } // namespace kindling

@@ -4,9 +4,14 @@
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 /// The preferred, minimum and flexible sizes an element asks of its layout; -1 leaves one unset.
 class LayoutElement : public Component {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, LayoutElement>& fields);
     bool ignoreLayout() const { return m_IgnoreLayout; }
     void SetIgnoreLayout(bool ignore) { m_IgnoreLayout = ignore; }
     float minWidth() const { return m_MinWidth; }

@@ -6,6 +6,9 @@
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 /// The rectangle of an interface element, anchored in its parent element's rectangle. Anchors and pivot are
 /// fractions of the parent's size; with both anchors at one point the element has the size `sizeDelta`, placed
 /// so that its pivot sits `anchoredPosition` away from that point. The rectangle of a root canvas is the screen.
@@ -13,6 +16,8 @@ namespace kindling {
 /// that the pointer finds.
 class RectTransform : public Component {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, RectTransform>& fields);
     Vector2 anchorMin() const { return m_AnchorMin; }
     Vector2 anchorMax() const { return m_AnchorMax; }
     void SetAnchors(Vector2 anchorMin, Vector2 anchorMax) {

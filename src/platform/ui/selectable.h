@@ -7,6 +7,9 @@
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 /// The base of the elements a player operates (buttons, toggles, sliders): interactable or not, hovered,
 /// pressed and selected as the pointer goes. A press selects it in the event system when it is interactable.
 class Selectable : public Component,
@@ -38,6 +41,13 @@ public:
     void OnSelect() override { m_HasSelection = true; }
     void OnDeselect() override { m_HasSelection = false; }
     void OnDisable() override;
+
+protected:
+    /// The designer fields every selectable shares, stated by the derived types' DescribeFields.
+    template <typename T>
+    static void DescribeBaseFields(FieldList<Component, T>& f) {
+        f.Field("m_Interactable", &Selectable::m_Interactable).Field("m_TargetGraphic", &Selectable::m_TargetGraphic);
+    }
 
 private:
     bool m_Interactable = true;

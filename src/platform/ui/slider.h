@@ -5,10 +5,15 @@
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 /// A value between a minimum and a maximum, whole numbers only when asked. Pressing or dragging along it sets
 /// the value from the pointer's place across its rectangle, left to right.
 class Slider : public Selectable, public IDragHandler {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, Slider>& fields);
     Slider() = default;
     Slider(const Slider& other)
         : Selectable(other), m_MinValue(other.m_MinValue), m_MaxValue(other.m_MaxValue),

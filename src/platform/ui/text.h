@@ -7,10 +7,15 @@
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 /// A text element. The text keeps its rich-text mark-up ("Turn <color=red>OFF</color>") as written; plainText()
 /// gives it without the tags.
 class Text : public Graphic {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, Text>& fields);
     const std::string& text() const { return m_Text; }
     void SetText(std::string text) { m_Text = std::move(text); }
     int fontSize() const { return m_FontSize; }

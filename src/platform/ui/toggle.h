@@ -5,9 +5,14 @@
 
 namespace kindling {
 
+template <typename Base, typename Owner>
+class FieldList;
+
 /// An on/off switch: a click flips it. The check mark graphic is shown exactly while it is on.
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
+    /// Designer fields (registered by RegisterMediaComponents).
+    static void DescribeFields(FieldList<Component, Toggle>& fields);
     Toggle() = default;
     Toggle(const Toggle& other) : Selectable(other), m_IsOn(other.m_IsOn), m_Graphic(other.m_Graphic) {}
 
