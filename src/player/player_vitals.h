@@ -64,6 +64,7 @@ public:
     static void DescribeFields(Fields& fields) {
         GenericVitals::DescribeFields(fields);
         fields.Field("m_StaminaRegeneration", &PlayerVitals::m_StaminaRegeneration)
+            .Field("m_BreathingHeavyAudio", &PlayerVitals::m_BreathingHeavyAudio)
             .Field("m_BreathingHeavyDuration", &PlayerVitals::m_BreathingHeavyDuration)
             .Field("m_JumpStaminaTake", &PlayerVitals::m_JumpStaminaTake)
             .Field("m_ThirstDepletion", &PlayerVitals::m_ThirstDepletion)

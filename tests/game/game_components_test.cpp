@@ -38,12 +38,12 @@ TEST_F(GameComponentsTest, TheGamesTypesAreNamedByTheirTypeNames) {
                              "AnalyticManager", "GameController", "GUIController"}) {
         EXPECT_NE(registry.Find(name), nullptr) << name;
     }
-    EXPECT_THAT(
-        registry.DescribeTypes(),
-        ::testing::HasSubstr("PlayerVitals: m_HealthRegeneration (StatRegenData), EntityID (text), EntityName "
-                             "(text), m_StaminaRegeneration (StatRegenData), m_BreathingHeavyDuration (number), "
-                             "m_JumpStaminaTake (number), m_ThirstDepletion (StatDepleter), m_HungerDepletion "
-                             "(StatDepleter), m_SleepRestoresHealth (bool)\n"));
+    EXPECT_THAT(registry.DescribeTypes(),
+                ::testing::HasSubstr("PlayerVitals: m_HealthRegeneration (StatRegenData), EntityID (text), EntityName "
+                                     "(text), m_StaminaRegeneration (StatRegenData), m_BreathingHeavyAudio "
+                                     "(SoundPlayer), m_BreathingHeavyDuration (number), "
+                                     "m_JumpStaminaTake (number), m_ThirstDepletion (StatDepleter), m_HungerDepletion "
+                                     "(StatDepleter), m_SleepRestoresHealth (bool)\n"));
 }
 
 TEST_F(GameComponentsTest, PlayerVitalsTakeTheirNestedRecordsFromDataAndCopiesKeepThem) {
