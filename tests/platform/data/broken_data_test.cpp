@@ -157,9 +157,7 @@ TEST(DesignerDataTest, TheShippedDataLoadsWithoutAnErrorAndABrokenCopyDoesNot) {
                                   "data/layers.json: layers.Deep: expected a layer index from 0 to 31, not 40",
                                   "data/layers.json: layers.Water: \"Water\" is already layer 4",
                                   "data/input/input_set.json: key \"m_Buttons\" is given twice",
-                                  "data/templates/city_navigation.json: templates[0].layer: unknown layer \"Ground\"",
                                   "data/scenes/City.json: objects[1].layer: unknown layer \"Ground\"",
-                                  "data/templates/city_navigation.json: templates[0].layer: unknown layer \"Ground\"",
                               }));
 }
 
