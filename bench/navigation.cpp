@@ -1,14 +1,20 @@
-// Navigation costs against the raw library on one city-sized mesh.
+// Navigation costs against the raw library, on the shipped City's mesh and on a bigger test city.
 //
 // BM_PathQuery / BM_PathQueryRawDetour is the overhead of our path query over the same Detour calls
-// (goal: at most 1.2). BM_AgentsFrame / BM_AgentsRawCrowd is the cost of one frame of 200 walking agents
-// through the engine against the crowd update alone. BM_BakeCity is the bake of the test city, once.
+// (goal: at most 1.2), on the mesh the shipped City bakes when the program loads it (<ShippedCity>) and on the
+// test city (<TestCity>). BM_AgentsFrame / BM_AgentsRawCrowd is the cost of one frame of 200 walking agents
+// through the engine against the crowd update alone, on the test city. BM_BakeCity is the bake of the test city,
+// once.
 //
-// The city is made here: 400 m square, blocks of buildings 20 m wide with 10 m streets, crates and cars in
-// the streets and a few raised platforms with ramps.
+// The test city is made here: 400 m square, blocks of buildings 20 m wide with 10 m streets, crates and cars in
+// the streets and a few raised platforms with ramps. The shipped City is read from the data folder of the
+// build (build/<preset>/data, beside the bench folder).
+#include "platform/data/designer_data.h"
+#include "platform/data/scene_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_system.h"
+#include "platform/navigation/scene_nav_mesh.h"
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -18,6 +24,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -60,23 +68,71 @@ NavMeshSource MakeCity() {
     return city;
 }
 
-struct City {
+/// Points on the mesh spread over the box from `lo` to `hi`, in pairs of path ends.
+std::vector<Vector3> SpreadPoints(NavigationSystem& nav, Vector3 lo, Vector3 hi) {
+    std::vector<Vector3> points;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> x(lo.x, hi.x), z(lo.z, hi.z);
+    for (int tries = 0; points.size() < 2 * kPairs && tries < 100 * kPairs; ++tries) {
+        NavMeshHit hit;
+        if (nav.mesh().SamplePosition(Vector3(x(random), lo.y, z(random)), hit, 2.0f, NavArea::ALL_AREAS)) {
+            points.push_back(hit.position);
+        }
+    }
+    return points;
+}
+
+struct TestCity {
     Engine engine;
     NavigationSystem* nav = nullptr;
     std::vector<Vector3> points;
 
-    City() {
+    TestCity() {
         engine.log().SetEchoToStderr(false);
         nav = &engine.System<NavigationSystem>();
         nav->Bake(MakeCity(), NavMeshBuildSettings{}, "bench city");
-        std::mt19937 random(11);
-        std::uniform_real_distribution<float> coord(-195.0f, 195.0f);
-        while (points.size() < 2 * kPairs) {
-            NavMeshHit hit;
-            if (nav->mesh().SamplePosition(Vector3(coord(random), 0, coord(random)), hit, 2.0f, NavArea::ALL_AREAS)) {
-                points.push_back(hit.position);
-            }
+        points = SpreadPoints(*nav, Vector3(-195, 0, -195), Vector3(195, 0, 195));
+    }
+};
+
+/// The shipped City as the program loads it, its mesh baked into a cache folder of its own.
+struct ShippedCity {
+    std::filesystem::path saves =
+        std::filesystem::temp_directory_path() / ("kindling-bench-city-" + std::to_string(::getpid()));
+    std::unique_ptr<Engine> engine;
+    NavigationSystem* nav = nullptr;
+    std::vector<Vector3> points;
+
+    ShippedCity() {
+        EngineSettings settings;
+        std::error_code ec;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        settings.dataFolder = (program.parent_path().parent_path() / "data").string();
+        settings.saveFolder = saves.string();
+        settings.prefsFolder = saves.string();
+        engine = std::make_unique<Engine>(settings);
+        engine->log().SetEchoToStderr(false);
+        DataErrors errors;
+        if (!LoadDesignerData(*engine, errors) || !engine->System<SceneManager>().LoadScene("City")) {
+            std::fprintf(stderr, "bench_navigation: the shipped City in %s cannot be loaded\n",
+                         settings.dataFolder.c_str());
+            std::exit(1);
         }
+        engine->Tick();
+        nav = &engine->System<NavigationSystem>();
+        NavMeshSource source;
+        SceneNavMesh::Collect(*engine, source);
+        Vector3 lo, hi;
+        if (!nav->hasMesh() || !source.Bounds(lo, hi)) {
+            std::fprintf(stderr, "bench_navigation: the shipped City has no navigation mesh\n");
+            std::exit(1);
+        }
+        points = SpreadPoints(*nav, lo, hi);
+    }
+    ~ShippedCity() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(saves, ec);
     }
 };
 
@@ -116,8 +172,9 @@ void BM_LoadCityFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCityFromCache)->Unit(benchmark::kMillisecond);
 
+template <typename World>
 void BM_PathQuery(benchmark::State& state) {
-    City city;
+    World city;
     NavMeshPath path;
     size_t i = 0;
     size_t corners = 0;
@@ -129,10 +186,12 @@ void BM_PathQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(corners);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PathQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PathQuery, ShippedCity)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PathQuery, TestCity)->Unit(benchmark::kMicrosecond);
 
+template <typename World>
 void BM_PathQueryRawDetour(benchmark::State& state) {
-    City city;
+    World city;
     dtNavMeshQuery* query = city.nav->mesh().detourQuery();
     dtQueryFilter filter;
     filter.setIncludeFlags(0xffff);
@@ -174,11 +233,12 @@ void BM_PathQueryRawDetour(benchmark::State& state) {
     benchmark::DoNotOptimize(corners);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PathQueryRawDetour)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PathQueryRawDetour, ShippedCity)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PathQueryRawDetour, TestCity)->Unit(benchmark::kMicrosecond);
 
 /// Agents spread over the city, each sent on to another point when it arrives.
 void BM_AgentsFrame(benchmark::State& state) {
-    City city;
+    TestCity city;
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < kAgents; ++i) {
         GameObject& object = city.engine.CreateGameObject("Agent");
@@ -210,7 +270,7 @@ void BM_AgentsFrame(benchmark::State& state) {
 BENCHMARK(BM_AgentsFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_AgentsRawCrowd(benchmark::State& state) {
-    City city;
+    TestCity city;
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(kAgents, 0.5f, city.nav->mesh().detourMesh());
     dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -96,7 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    Engine engine;
+    // A scene with a navigation block bakes and caches its mesh: keep that out of the user's own data folder.
+    EngineSettings settings;
+    settings.saveFolder = (std::filesystem::temp_directory_path() / "kindling-fuzz-saves").string();
+    Engine engine(settings);
     engine.log().SetEchoToStderr(false);
     engine.System<ComponentRegistry>().Register<Everything>();
     engine.System<AssetCatalog>().Add("AudioClip", "Chop");

@@ -3,6 +3,7 @@
 #include "platform/data/data_folder.h"
 #include "platform/data/object_builder.h"
 #include "platform/engine/engine.h"
+#include "platform/navigation/scene_nav_mesh.h"
 
 namespace kindling {
 
@@ -23,7 +24,7 @@ void SceneManager::AddDocument(const nlohmann::json& document, const std::string
         return;
     }
     for (const auto& [key, value] : document.items()) {
-        if (key != "name" && key != "objects") {
+        if (key != "name" && key != "objects" && key != "navigation") {
             errors.Add(place.Field(key), "unknown key \"" + key + "\"");
         }
     }
@@ -38,12 +39,21 @@ void SceneManager::AddDocument(const nlohmann::json& document, const std::string
         return;
     }
     const auto objects = document.find("objects");
-    auto scene = std::make_unique<SceneData>(SceneData{name->get<std::string>(),
-                                                       objects == document.end() ? nlohmann::json::array() : *objects,
-                                                       place.Field("objects")});
+    auto scene = std::make_unique<SceneData>();
+    scene->name = name->get<std::string>();
+    scene->objects = objects == document.end() ? nlohmann::json::array() : *objects;
+    scene->place = place.Field("objects");
     if (!scene->objects.is_array()) {
         errors.Add(scene->place, "expected a list of objects");
         return;
+    }
+    if (const auto navigation = document.find("navigation"); navigation != document.end()) {
+        const DataPlace at = place.Field("navigation");
+        scene->hasNavigation = true;
+        scene->navigation.Read(*navigation, place.file() + ": navigation",
+                               [&](const std::string& key, const std::string& problem) {
+                                   errors.Add(key.empty() ? at : at.Field(key), problem);
+                               });
     }
     m_Scenes.push_back(std::move(scene));
 }
@@ -99,6 +109,10 @@ void SceneManager::LoadPending() {
             }
         }
         m_Active = request.scene->name;
+        if (request.scene->hasNavigation) {
+            // Every collider of the new scene is in the physics world now, and nothing has started yet.
+            SceneNavMesh::Bake(m_Engine, request.scene->navigation, m_Active);
+        }
         request.operation->progress = 1.0f;
         request.operation->isDone = true;
     }

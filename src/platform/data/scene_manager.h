@@ -3,6 +3,7 @@
 #include "platform/data/data_errors.h"
 #include "platform/engine/engine_system.h"
 #include "platform/engine/ref.h"
+#include "platform/navigation/nav_mesh_build_settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,17 +25,22 @@ struct AsyncOperation {
 };
 
 /// A scene as data: data/scenes/<any>.json holds {"name": "<scene>", "objects": [<object>, ...]} (objects as
-/// ObjectBuilder describes them). Scene names are unique.
+/// ObjectBuilder describes them) and, for a scene with a navigation mesh, "navigation": {<settings>} (see
+/// NavMeshBuildSettings; {} bakes with the defaults). Scene names are unique.
 struct SceneData {
     std::string name;
     nlohmann::json objects;
     DataPlace place;
+    /// Whether the scene bakes a navigation mesh when it loads, and with what.
+    bool hasNavigation = false;
+    NavMeshBuildSettings navigation;
 };
 
 /// Loads scenes by name. A load asked for during a frame happens at the start of the next one, before any Start
 /// call, so no component of the old scene is ever running while its objects go: the objects that are not kept
 /// across loads are destroyed and freed (OnDisable, OnDestroy), then the new scene's objects are built (Awake and
-/// OnEnable once all of them exist) and start in that frame.
+/// OnEnable once all of them exist) and start in that frame. A scene with "navigation" settings then bakes its mesh
+/// from its static colliders (SceneNavMesh), before any of its components starts.
 class SceneManager : public EngineSystem {
 public:
     static constexpr const char* kFolder = "scenes";

@@ -6,6 +6,8 @@
 namespace kindling {
 
 class NavigationSystem;
+template <typename Base, typename Owner>
+class FieldList;
 
 /// Walks its object over the navigation mesh. Give it a destination (the path is then searched over the next
 /// frames) or a path calculated beforehand (followed at once); each frame, after Update, it moves along the
@@ -84,6 +86,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    /// Its designer fields (see the component registry): the movement settings.
+    static void DescribeFields(FieldList<Component, NavMeshAgent>& fields);
 
 private:
     friend class NavigationSystem;

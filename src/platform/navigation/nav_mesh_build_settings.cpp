@@ -18,8 +18,14 @@ std::string Place(std::string_view where, std::string_view key) {
 } // namespace
 
 bool NavMeshBuildSettings::Read(const nlohmann::json& object, std::string_view where) {
+    return Read(object, where, [where](const std::string& key, const std::string& problem) {
+        Log::Error((key.empty() ? std::string(where) : Place(where, key)) + ": " + problem);
+    });
+}
+
+bool NavMeshBuildSettings::Read(const nlohmann::json& object, std::string_view where, const ReadReport& report) {
     if (!object.is_object()) {
-        Log::Error(std::string(where) + ": expected an object of navigation settings");
+        report("", "expected an object of navigation settings");
         return false;
     }
     bool ok = true;
@@ -29,7 +35,7 @@ bool NavMeshBuildSettings::Read(const nlohmann::json& object, std::string_view w
             return;
         }
         if (!it->is_number()) {
-            Log::Error(Place(where, key) + ": expected a number");
+            report(key, "expected a number");
             ok = false;
             return;
         }
@@ -46,7 +52,7 @@ bool NavMeshBuildSettings::Read(const nlohmann::json& object, std::string_view w
         if (it->is_number_integer()) {
             tileSize = it->get<int>();
         } else {
-            Log::Error(Place(where, "tileSize") + ": expected a whole number");
+            report("tileSize", "expected a whole number");
             ok = false;
         }
     }
@@ -54,7 +60,7 @@ bool NavMeshBuildSettings::Read(const nlohmann::json& object, std::string_view w
         if (it->is_boolean()) {
             refreshAfterBuilding = it->get<bool>();
         } else {
-            Log::Error(Place(where, "refreshAfterBuilding") + ": expected true or false");
+            report("refreshAfterBuilding", "expected true or false");
             ok = false;
         }
     }
@@ -67,7 +73,7 @@ bool NavMeshBuildSettings::Read(const nlohmann::json& object, std::string_view w
             known = known || key == k;
         }
         if (!known) {
-            Log::Error(Place(where, key) + ": unknown navigation setting");
+            report(key, "unknown navigation setting");
             ok = false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ struct NavMeshBuildSettings {
     /// Reads the "navigation" object of a scene; every bad key is logged as `<where>.<key>: ...` and keeps its
     /// default. False when something was wrong.
     bool Read(const nlohmann::json& object, std::string_view where);
+    /// Hears each problem of Read: the key (empty for the object itself) and what is wrong with it.
+    using ReadReport = std::function<void(const std::string& key, const std::string& problem)>;
+    /// As Read, with the problems given to `report` instead of the log (corrections still go to the log).
+    bool Read(const nlohmann::json& object, std::string_view where, const ReadReport& report);
     /// Settings that cannot bake (negative sizes...) are corrected with a logged warning naming `where`.
     void Validate(std::string_view where);
 };

@@ -12,6 +12,9 @@ public:
     Vector3 size() const { return m_Size; }
     void SetSize(Vector3 size);
 
+    /// Its designer fields (see the component registry).
+    static void DescribeFields(FieldList<Component, BoxCollider>& fields);
+
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(Vector3 scale, Vector3& offset, Quaternion& turn) override;
 

@@ -16,6 +16,9 @@ public:
     int direction() const { return m_Direction; }
     void SetDirection(int axis);
 
+    /// Its designer fields (see the component registry).
+    static void DescribeFields(FieldList<Component, CapsuleCollider>& fields);
+
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(Vector3 scale, Vector3& offset, Quaternion& turn) override;
 

@@ -81,6 +81,9 @@ public:
     Vector3 velocity() const { return m_Velocity; }
     CollisionFlags collisionFlags() const { return m_Flags; }
 
+    /// Its designer fields (see the component registry).
+    static void DescribeFields(FieldList<Component, CharacterController>& fields);
+
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(Vector3 scale, Vector3& offset, Quaternion& turn) override;
 

@@ -14,6 +14,8 @@ namespace kindling {
 
 class PhysicsWorld;
 class Rigidbody;
+template <typename Base, typename Owner>
+class FieldList;
 
 /// The shape of an object in the physics world, placed by the object's transform (position, rotation, world scale)
 /// and filtered by its layer. A collider takes part while it is enabled on an active object: OnEnable adds it to
@@ -45,6 +47,11 @@ public:
     virtual bool concave() const { return false; }
 
 protected:
+    /// The designer fields every kind of collider has, for the DescribeFields of each kind.
+    template <typename T>
+    static void DescribeColliderFields(FieldList<Component, T>& fields) {
+        fields.Field("m_IsTrigger", &Collider::m_IsTrigger);
+    }
     /// The shape in the collider's space with the world scale `scale` applied, and its pose relative to the
     /// transform (the collider's centre). Null when the collider has nothing to collide with (an empty mesh).
     virtual std::unique_ptr<btCollisionShape> CreateShape(Vector3 scale, Vector3& offset, Quaternion& turn) = 0;

@@ -13,4 +13,10 @@ struct CollisionMesh {
     std::vector<int> triangles;
 };
 
+/// Meshes as designer data: a "Mesh" asset of the catalogue with the properties
+/// {"vertices": [[x, y, z], ...], "triangles": [three vertex indices per triangle]}.
+struct CollisionMeshAsset {
+    static constexpr const char* kAssetKind = "Mesh";
+};
+
 } // namespace kindling

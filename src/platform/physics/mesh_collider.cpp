@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/physics/physics_assets.h"
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
@@ -13,7 +14,8 @@ static_assert(sizeof(Vector3) == 3 * sizeof(float), "Bullet reads the mesh's ver
 
 MeshCollider::MeshCollider() = default;
 
-MeshCollider::MeshCollider(const MeshCollider& other) : Collider(other), m_Mesh(other.m_Mesh) {}
+MeshCollider::MeshCollider(const MeshCollider& other)
+    : Collider(other), m_MeshAsset(other.m_MeshAsset), m_Mesh(other.m_Mesh) {}
 
 MeshCollider::~MeshCollider() {
     LeaveWorld();
@@ -57,6 +59,14 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(Vector3 scale, Vecto
     }
     return std::make_unique<btScaledBvhTriangleMeshShape>(static_cast<btBvhTriangleMeshShape*>(m_Unscaled.get()),
                                                           ToBt(scale));
+}
+
+void MeshCollider::OnEnable() {
+    if (!m_Mesh && !m_MeshAsset.empty()) {
+        m_Mesh = gameObject().engine().System<PhysicsAssets>().Mesh(m_MeshAsset.name,
+                                                                    "MeshCollider on \"" + gameObject().name() + "\"");
+    }
+    Collider::OnEnable();
 }
 
 } // namespace kindling

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/field_codec.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision_mesh.h"
 
@@ -20,11 +21,19 @@ public:
     const std::shared_ptr<const CollisionMesh>& sharedMesh() const { return m_Mesh; }
     void SetSharedMesh(std::shared_ptr<const CollisionMesh> mesh);
     bool concave() const override { return true; }
+    /// The "Mesh" asset designer data names; its triangles are taken when the collider is enabled without a mesh.
+    const AssetRef<CollisionMeshAsset>& meshAsset() const { return m_MeshAsset; }
+
+    void OnEnable() override;
+
+    /// Its designer fields (see the component registry).
+    static void DescribeFields(FieldList<Component, MeshCollider>& fields);
 
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(Vector3 scale, Vector3& offset, Quaternion& turn) override;
 
 private:
+    AssetRef<CollisionMeshAsset> m_MeshAsset;
     std::shared_ptr<const CollisionMesh> m_Mesh;
     std::unique_ptr<btTriangleIndexVertexArray> m_Triangles;
     std::unique_ptr<btCollisionShape> m_Unscaled;

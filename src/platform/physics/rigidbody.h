@@ -14,6 +14,8 @@ namespace kindling {
 
 class Collider;
 class PhysicsWorld;
+template <typename Base, typename Owner>
+class FieldList;
 
 /// How AddForce treats its vector: a force or acceleration acts over the next physics step; an impulse or velocity
 /// change acts at once.
@@ -65,6 +67,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    /// Its designer fields (see the component registry).
+    static void DescribeFields(FieldList<Component, Rigidbody>& fields);
 
 private:
     friend class PhysicsWorld;

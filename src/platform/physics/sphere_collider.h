@@ -12,6 +12,9 @@ public:
     float radius() const { return m_Radius; }
     void SetRadius(float radius);
 
+    /// Its designer fields (see the component registry).
+    static void DescribeFields(FieldList<Component, SphereCollider>& fields);
+
 protected:
     std::unique_ptr<btCollisionShape> CreateShape(Vector3 scale, Vector3& offset, Quaternion& turn) override;
 

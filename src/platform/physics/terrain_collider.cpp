@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/physics/physics_assets.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
@@ -47,6 +48,14 @@ std::unique_ptr<btCollisionShape> TerrainCollider::CreateShape(Vector3 scale, Ve
     // Bullet centres a height field on its box; the terrain's origin is its corner at height 0.
     offset = Vector3(size.x * 0.5f, (*lo + *hi) * 0.5f * size.y, size.z * 0.5f);
     return shape;
+}
+
+void TerrainCollider::OnEnable() {
+    if (!m_Data && !m_TerrainAsset.empty()) {
+        m_Data = gameObject().engine().System<PhysicsAssets>().Terrain(
+            m_TerrainAsset.name, "TerrainCollider on \"" + gameObject().name() + "\"");
+    }
+    Collider::OnEnable();
 }
 
 } // namespace kindling
