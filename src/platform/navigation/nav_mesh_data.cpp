@@ -108,32 +108,29 @@ void NavMeshData::Clear() {
     m_Mesh = nullptr;
 }
 
-int NavMeshData::tileCount() const {
-    if (!m_Mesh) {
-        return 0;
-    }
-    const dtNavMesh* mesh = m_Mesh;
-    int count = 0;
-    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+namespace {
+
+/// Adds up `count(header)` over the mesh's tiles that hold data.
+template <typename F>
+int SumOverTiles(const dtNavMesh* mesh, F count) {
+    int sum = 0;
+    for (int i = 0; mesh && i < mesh->getMaxTiles(); ++i) {
         const dtMeshTile* tile = mesh->getTile(i);
-        count += (tile && tile->header) ? 1 : 0;
+        if (tile && tile->header) {
+            sum += count(*tile->header);
+        }
     }
-    return count;
+    return sum;
+}
+
+} // namespace
+
+int NavMeshData::tileCount() const {
+    return SumOverTiles(m_Mesh, [](const dtMeshHeader&) { return 1; });
 }
 
 int NavMeshData::polygonCount() const {
-    if (!m_Mesh) {
-        return 0;
-    }
-    const dtNavMesh* mesh = m_Mesh;
-    int count = 0;
-    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
-        const dtMeshTile* tile = mesh->getTile(i);
-        if (tile && tile->header) {
-            count += tile->header->polyCount;
-        }
-    }
-    return count;
+    return SumOverTiles(m_Mesh, [](const dtMeshHeader& header) { return header.polyCount; });
 }
 
 const dtQueryFilter& NavMeshData::FilterFor(int areaMask) {

@@ -165,16 +165,24 @@ bool SaveReader::NumberToken(std::string_view& token, bool& integer) {
     return true;
 }
 
-bool SaveReader::ReadInt(int64_t& out) {
-    std::string_view token;
+bool SaveReader::IntegerToken(std::string_view& token, std::size_t& start) {
     bool integer = false;
-    const std::size_t start = save_text::SkipWhitespace(m_Text, m_Pos);
+    start = save_text::SkipWhitespace(m_Text, m_Pos);
     if (!NumberToken(token, integer)) {
         return false;
     }
     if (!integer) {
         m_Pos = start;
         return Fail("expected an integer");
+    }
+    return true;
+}
+
+bool SaveReader::ReadInt(int64_t& out) {
+    std::string_view token;
+    std::size_t start = 0;
+    if (!IntegerToken(token, start)) {
+        return false;
     }
     const auto result = std::from_chars(token.data(), token.data() + token.size(), out);
     if (result.ec != std::errc{}) {
@@ -186,14 +194,9 @@ bool SaveReader::ReadInt(int64_t& out) {
 
 bool SaveReader::ReadUInt(uint64_t& out) {
     std::string_view token;
-    bool integer = false;
-    const std::size_t start = save_text::SkipWhitespace(m_Text, m_Pos);
-    if (!NumberToken(token, integer)) {
+    std::size_t start = 0;
+    if (!IntegerToken(token, start)) {
         return false;
-    }
-    if (!integer) {
-        m_Pos = start;
-        return Fail("expected an integer");
     }
     if (token.front() == '-') {
         if (token != "-0") {

@@ -123,6 +123,8 @@ private:
     bool Expect(char c);
     bool Literal(std::string_view word);
     bool NumberToken(std::string_view& token, bool& integer);
+    /// A whole number's token; `start` is where it began, for errors.
+    bool IntegerToken(std::string_view& token, std::size_t& start);
     bool Enter();
     void Leave() { --m_Depth; }
     bool NextInCollection(std::size_t index, char close);
