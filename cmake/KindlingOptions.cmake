@@ -2,6 +2,11 @@
 
 add_library(kindling_options INTERFACE)
 target_compile_options(kindling_options INTERFACE -Wall -Wextra -Wpedantic)
+# g++ 12 reports overlapping copies inside std::string at -O2 and above that cannot happen (a known false
+# positive of that release); it drowns real warnings in optimised builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(kindling_options INTERFACE -Wno-restrict)
+endif()
 if(KINDLING_WERROR)
     target_compile_options(kindling_options INTERFACE -Werror)
 endif()
