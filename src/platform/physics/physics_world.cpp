@@ -929,63 +929,73 @@ int PartOf(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
+/// What the ray queries share: the layer and trigger filter, and turning a result into a hit.
+struct FilteredRay : btCollisionWorld::RayResultCallback {
     uint32_t mask;
     bool triggers;
-    RaycastHit* hit;
     btVector3 from, to;
 
-    ClosestRay(uint32_t mask_, bool triggers_, RaycastHit* hit_, const btVector3& from_, const btVector3& to_)
-        : mask(mask_), triggers(triggers_), hit(hit_), from(from_), to(to_) {}
+    FilteredRay(uint32_t mask_, bool triggers_, const btVector3& from_, const btVector3& to_)
+        : mask(mask_), triggers(triggers_), from(from_), to(to_) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return PhysicsWorld::MayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers,
                                        nullptr);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+
+    /// The collider a result belongs to when the query takes it; nullptr for a start inside or a filtered one.
+    Collider* Accept(const btCollisionWorld::LocalRayResult& r, int& part) const {
         if (r.m_hitFraction <= START_FRACTION) {
-            return m_closestHitFraction;
+            return nullptr;
         }
-        const int part = PartOf(r.m_localShapeInfo);
+        part = PartOf(r.m_localShapeInfo);
         Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, part);
-        if (!PhysicsWorld::Accepts(c, mask, triggers, nullptr)) {
+        return PhysicsWorld::Accepts(c, mask, triggers, nullptr) ? c : nullptr;
+    }
+
+    void Fill(RaycastHit& hit, const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace, Collider* c,
+              int part) const {
+        const btVector3 normal = normalInWorldSpace
+                                     ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
+        hit.normal = FromBt(normal.normalized());
+        hit.collider = c;
+        hit.triangleIndex = c->concave() ? part : -1;
+    }
+};
+
+struct ClosestRay : FilteredRay {
+    RaycastHit* hit;
+
+    ClosestRay(uint32_t mask_, bool triggers_, RaycastHit* hit_, const btVector3& from_, const btVector3& to_)
+        : FilteredRay(mask_, triggers_, from_, to_), hit(hit_) {}
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int part = -1;
+        Collider* c = Accept(r, part);
+        if (!c) {
             return m_closestHitFraction;
         }
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
-        const btVector3 normal = normalInWorldSpace
-                                     ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hit->point = FromBt(from.lerp(to, r.m_hitFraction));
-        hit->normal = FromBt(normal.normalized());
-        hit->collider = c;
-        hit->triangleIndex = c->concave() ? part : -1;
+        Fill(*hit, r, normalInWorldSpace, c, part);
         return r.m_hitFraction;
     }
 };
 
-struct AllRays : btCollisionWorld::RayResultCallback {
-    uint32_t mask;
-    bool triggers;
+struct AllRays : FilteredRay {
     std::vector<RaycastHit>* hits;
-    btVector3 from, to;
     float length;
 
     AllRays(uint32_t mask_, bool triggers_, std::vector<RaycastHit>* hits_, const btVector3& from_,
             const btVector3& to_, float length_)
-        : mask(mask_), triggers(triggers_), hits(hits_), from(from_), to(to_), length(length_) {}
+        : FilteredRay(mask_, triggers_, from_, to_), hits(hits_), length(length_) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return PhysicsWorld::MayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers,
-                                       nullptr);
-    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        if (r.m_hitFraction <= START_FRACTION) {
-            return m_closestHitFraction;
-        }
-        const int part = PartOf(r.m_localShapeInfo);
-        Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, part);
-        if (!PhysicsWorld::Accepts(c, mask, triggers, nullptr)) {
+        int part = -1;
+        Collider* c = Accept(r, part);
+        if (!c) {
             return m_closestHitFraction;
         }
         m_collisionObject = r.m_collisionObject;
@@ -1004,14 +1014,8 @@ struct AllRays : btCollisionWorld::RayResultCallback {
             hits->emplace_back();
             slot = &hits->back();
         }
-        const btVector3 normal = normalInWorldSpace
-                                     ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        slot->point = FromBt(from.lerp(to, r.m_hitFraction));
-        slot->normal = FromBt(normal.normalized());
+        Fill(*slot, r, normalInWorldSpace, c, part);
         slot->distance = distance;
-        slot->collider = c;
-        slot->triangleIndex = c->concave() ? part : -1;
         return m_closestHitFraction;
     }
 };
