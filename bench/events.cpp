@@ -52,10 +52,13 @@ struct Meter {
     void OnChanged() { sum += value->Get(); }
 };
 
-void BM_ValueSetRatio(benchmark::State& state) {
+/// Value<float>::Set with one change listener against the same work without the channel: store, compare, call
+/// the one listener through a std::function.
+template <typename MakeListener>
+void ValueSetRatio(benchmark::State& state, MakeListener makeListener) {
     Value<float> value(0.0f);
     Meter meter{&value};
-    value.AddChangeListener({&meter, &Meter::OnChanged});
+    value.AddChangeListener(makeListener(meter));
 
     float plain = 0.0f;
     float plainSum = 0.0f;
@@ -64,7 +67,6 @@ void BM_ValueSetRatio(benchmark::State& state) {
     MeasureRatio(
         state, [&](int i) { value.Set(static_cast<float>(i & 1)); },
         [&](int i) {
-            // The same work without the channel: store, compare, call the one listener.
             const float next = static_cast<float>(i & 1);
             const bool changed = next != plain;
             plain = next;
@@ -75,30 +77,15 @@ void BM_ValueSetRatio(benchmark::State& state) {
     benchmark::DoNotOptimize(meter.sum);
     benchmark::DoNotOptimize(plainSum);
 }
+
+void BM_ValueSetRatio(benchmark::State& state) {
+    ValueSetRatio(state, [](Meter& meter) { return Value<float>::Listener{&meter, &Meter::OnChanged}; });
+}
 BENCHMARK(BM_ValueSetRatio);
 
 /// The same with the listener fixed at compile time (Bind<&Meter::OnChanged>).
 void BM_ValueSetBoundRatio(benchmark::State& state) {
-    Value<float> value(0.0f);
-    Meter meter{&value};
-    value.AddChangeListener(Bind<&Meter::OnChanged>(&meter));
-
-    float plain = 0.0f;
-    float plainSum = 0.0f;
-    std::function<void()> direct = [&] { plainSum += plain; };
-
-    MeasureRatio(
-        state, [&](int i) { value.Set(static_cast<float>(i & 1)); },
-        [&](int i) {
-            const float next = static_cast<float>(i & 1);
-            const bool changed = next != plain;
-            plain = next;
-            if (changed) {
-                direct();
-            }
-        });
-    benchmark::DoNotOptimize(meter.sum);
-    benchmark::DoNotOptimize(plainSum);
+    ValueSetRatio(state, [](Meter& meter) { return Bind<&Meter::OnChanged>(&meter); });
 }
 BENCHMARK(BM_ValueSetBoundRatio);
 
