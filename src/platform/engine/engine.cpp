@@ -52,6 +52,8 @@ std::string ReadableTypeName(const std::type_info& type) {
 Engine::Engine(EngineSettings settings)
     : m_Settings(settings), m_Previous(g_Current), m_Random(settings.seed), m_Routines(*this) {
     g_Current = this;
+    BuildEngineSystems(*this);
+    m_SystemsBuilt = true;
 }
 
 Engine::~Engine() {
@@ -67,11 +69,23 @@ Engine::~Engine() {
         }
     }
     m_Objects.clear();
+    // Extensions were made by the layers above the systems and may use them; systems go in reverse order of
+    // building, each while the ones built before it still exist.
+    while (!m_Extensions.empty()) {
+        m_Extensions.pop_back();
+    }
+    m_ExtensionsByType.clear();
     while (!m_Systems.empty()) {
         m_Systems.pop_back();
     }
     m_SystemsByType.clear();
     g_Current = m_Previous;
+}
+
+void Engine::SystemError(const std::type_info& type, const char* problem) const {
+    const std::string message = "Engine: " + ReadableTypeName(type) + " " + problem;
+    Log::Error(message);
+    throw std::logic_error(message);
 }
 
 Engine& Engine::Current() {
@@ -336,8 +350,8 @@ void Engine::Tick(float unscaledDeltaTime) {
                                    static_cast<double>(m_Clock.m_MaximumDeltaTime));
     m_Clock.m_Time += m_Clock.m_DeltaTime;
 
-    for (size_t i = 0; i < m_Systems.size(); ++i) {
-        m_Systems[i]->BeginFrame(*this);
+    for (const auto& system : m_Systems) {
+        system->BeginFrame(*this);
     }
 
     RunPendingStarts();
@@ -350,8 +364,8 @@ void Engine::Tick(float unscaledDeltaTime) {
         m_Clock.m_FixedTime += step;
         m_Clock.m_InFixedStep = true;
         RunPhase<2>("FixedUpdate");
-        for (size_t i = 0; i < m_Systems.size(); ++i) {
-            m_Systems[i]->FixedStep(*this, m_Clock.m_FixedDeltaTime);
+        for (const auto& system : m_Systems) {
+            system->FixedStep(*this, m_Clock.m_FixedDeltaTime);
         }
         m_Clock.m_InFixedStep = false;
     }
@@ -361,16 +375,16 @@ void Engine::Tick(float unscaledDeltaTime) {
 
     RunPhase<0>("Update");
     m_Routines.RunFramePhase();
-    for (size_t i = 0; i < m_Systems.size(); ++i) {
-        m_Systems[i]->AfterUpdate(*this);
+    for (const auto& system : m_Systems) {
+        system->AfterUpdate(*this);
     }
     RunPhase<1>("LateUpdate");
     m_Routines.RunEndOfFramePhase();
 
     ProcessDelayedDestroys();
     FreeDead();
-    for (size_t i = 0; i < m_Systems.size(); ++i) {
-        m_Systems[i]->EndFrame(*this);
+    for (const auto& system : m_Systems) {
+        system->EndFrame(*this);
     }
 }
 
@@ -547,8 +561,8 @@ void Engine::UnloadSceneObjects() {
             MarkDead(*root);
         }
     }
-    for (size_t i = 0; i < m_Systems.size(); ++i) {
-        m_Systems[i]->SceneUnloaded(*this);
+    for (const auto& system : m_Systems) {
+        system->SceneUnloaded(*this);
     }
 }
 

@@ -125,11 +125,20 @@ public:
     GameObject* Find(std::string_view name) const;
 
     // ---- systems ----
-    /// The engine's instance of the system T, made on first use with T(Engine&).
+    /// The engine's instance of the system T. Every system exists from the engine's construction on
+    /// (BuildEngineSystems), so this is a look-up only; asking for a type that is not built is an error. For an
+    /// extension type it is Extension<T>().
     template <typename T>
     T& System();
+    /// The system (or an extension already made) of type T; nullptr when there is none.
     template <typename T>
     T* TryGetSystem() const;
+    /// The engine's instance of the extension T, made on first use with T(Engine&).
+    template <typename T>
+    T& Extension();
+    /// Makes the system T at the end of the frame's walk; only BuildEngineSystems, while the engine is built.
+    template <typename T>
+    void AddSystem();
 
     /// A block during which new components wait with Awake and OnEnable until the block ends; templates and
     /// scenes are built inside one so that Awake sees the whole new hierarchy.
@@ -227,8 +236,16 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>> m_Tags;
     std::vector<Component*> m_Scratch;
 
+    /// Logs and throws: a system asked for that is not built, or one added after the set was fixed.
+    [[noreturn]] void SystemError(const std::type_info& type, const char* problem) const;
+
+    /// In the order of the frame's walk; fixed once the constructor returns.
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
     std::unordered_map<std::type_index, EngineSystem*> m_SystemsByType;
+    bool m_SystemsBuilt = false;
+    /// In the order they were made; freed in reverse.
+    std::vector<std::unique_ptr<EngineExtension>> m_Extensions;
+    std::unordered_map<std::type_index, EngineExtension*> m_ExtensionsByType;
     ComponentCopier* m_Copier = nullptr;
 };
 
@@ -268,23 +285,51 @@ T* Engine::FindObjectOfType(bool includeInactive) {
 
 template <typename T>
 T& Engine::System() {
-    if (T* existing = TryGetSystem<T>()) {
-        return *existing;
+    if constexpr (std::is_base_of_v<EngineExtension, T>) {
+        return Extension<T>();
+    } else {
+        static_assert(std::is_base_of_v<EngineSystem, T>, "an engine system derives from EngineSystem");
+        const auto it = m_SystemsByType.find(typeid(T));
+        if (it == m_SystemsByType.end()) {
+            SystemError(typeid(T), "is not an engine system; BuildEngineSystems makes every one");
+        }
+        return *static_cast<T*>(it->second);
     }
-    auto system = std::make_unique<T>(*this);
-    T& ref = *system;
-    m_SystemsByType.emplace(typeid(T), system.get());
-    const auto at =
-        std::upper_bound(m_Systems.begin(), m_Systems.end(), system->order(),
-                         [](int order, const std::unique_ptr<EngineSystem>& s) { return order < s->order(); });
-    m_Systems.insert(at, std::move(system));
-    return ref;
 }
 
 template <typename T>
 T* Engine::TryGetSystem() const {
-    const auto it = m_SystemsByType.find(typeid(T));
-    return it == m_SystemsByType.end() ? nullptr : static_cast<T*>(it->second);
+    if constexpr (std::is_base_of_v<EngineExtension, T>) {
+        const auto it = m_ExtensionsByType.find(typeid(T));
+        return it == m_ExtensionsByType.end() ? nullptr : static_cast<T*>(it->second);
+    } else {
+        const auto it = m_SystemsByType.find(typeid(T));
+        return it == m_SystemsByType.end() ? nullptr : static_cast<T*>(it->second);
+    }
+}
+
+template <typename T>
+T& Engine::Extension() {
+    static_assert(std::is_base_of_v<EngineExtension, T>, "an engine extension derives from EngineExtension");
+    if (const auto it = m_ExtensionsByType.find(typeid(T)); it != m_ExtensionsByType.end()) {
+        return *static_cast<T*>(it->second);
+    }
+    auto extension = std::make_unique<T>(*this);
+    T& ref = *extension;
+    m_ExtensionsByType.emplace(typeid(T), extension.get());
+    m_Extensions.push_back(std::move(extension));
+    return ref;
+}
+
+template <typename T>
+void Engine::AddSystem() {
+    static_assert(std::is_base_of_v<EngineSystem, T>, "an engine system derives from EngineSystem");
+    if (m_SystemsBuilt || m_SystemsByType.count(typeid(T))) {
+        SystemError(typeid(T), "cannot join: the set of systems is fixed and holds each type once");
+    }
+    auto system = std::make_unique<T>(*this);
+    m_SystemsByType.emplace(typeid(T), system.get());
+    m_Systems.push_back(std::move(system));
 }
 
 template <typename F>
