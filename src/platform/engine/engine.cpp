@@ -570,44 +570,46 @@ void Engine::UnloadSceneObjects() {
 
 namespace {
 
-void CopyHierarchy(Engine& engine, const GameObject& source, Transform* parent, GameObject*& out,
-                   std::vector<std::pair<const Object*, Object*>>& copies) {
+void CopyHierarchy(Engine& engine, const GameObject& source, Transform* parent, GameObject*& out, CopyMap& copies,
+                   std::vector<Component*>& copied) {
     GameObject& copy = engine.CreateGameObject(source.name());
-    copies.emplace_back(&source, &copy);
+    copies.emplace(&source, &copy);
     copy.SetTag(source.tag());
     copy.SetLayer(source.layer());
     if (parent) {
         copy.transform().SetParent(parent, false);
     }
     const Transform& from = source.transform();
-    copies.emplace_back(&from, &copy.transform());
+    copies.emplace(&from, &copy.transform());
     copy.transform().SetLocalPosition(from.localPosition());
     copy.transform().SetLocalRotation(from.localRotation());
     copy.transform().SetLocalScale(from.localScale());
     if (!source.activeSelf()) {
         copy.SetActive(false);
     }
-    ComponentCopier* copier = engine.componentCopier();
     for (const auto& component : source.components()) {
-        if (!component->alive() || dynamic_cast<const Transform*>(component.get())) {
+        if (!component->alive() || component.get() == &from) {
             continue;
         }
         const ComponentType& type = component->componentType();
-        std::unique_ptr<Component> made = copier ? copier->Copy(*component) : nullptr;
-        if (!made && type.clone) {
-            made = type.clone(*component);
-        }
-        if (!made) {
+        if (!type.create) {
             Log::Error("Instantiate: " + type.name + " on \"" + source.name() + "\" cannot be copied.");
             continue;
         }
-        copies.emplace_back(component.get(), &copy.AddComponent(std::move(made), type));
+        std::unique_ptr<Component> made = type.create();
+        if (type.fields) {
+            type.fields->CopyAll(*component, *made);
+        }
+        made->SetEnabled(component->enabled());
+        Component& attached = copy.AddComponent(std::move(made), type);
+        copies.emplace(component.get(), &attached);
+        copied.push_back(&attached);
     }
     out = &copy;
     for (const Transform* child : from.children()) {
         if (child->alive()) {
             GameObject* ignored = nullptr;
-            CopyHierarchy(engine, child->gameObject(), &copy.transform(), ignored, copies);
+            CopyHierarchy(engine, child->gameObject(), &copy.transform(), ignored, copies, copied);
         }
     }
 }
@@ -623,10 +625,14 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
 GameObject& Engine::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
     ConstructionScope scope(*this);
     GameObject* copy = nullptr;
-    std::vector<std::pair<const Object*, Object*>> copies;
-    CopyHierarchy(*this, original, parent, copy, copies);
-    if (m_Copier) {
-        m_Copier->Remap(copies);
+    CopyMap copies;
+    std::vector<Component*> copied;
+    CopyHierarchy(*this, original, parent, copy, copies, copied);
+    // Before any Awake: references into the original hierarchy now name the copies.
+    for (Component* component : copied) {
+        if (const FieldCopyTable<Component>* fields = component->componentType().fields) {
+            fields->RemapAll(*component, copies);
+        }
     }
     copy->SetName(original.name() + "(Clone)");
     copy->transform().SetPositionAndRotation(position, rotation);

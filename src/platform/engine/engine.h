@@ -33,17 +33,6 @@ struct EngineSettings {
     std::string prefsFolder;
 };
 
-/// Takes part in Instantiate: copies the components of the types it knows (the component registry copies their
-/// designer fields) and then points references inside the copied hierarchy at the copies.
-class ComponentCopier {
-public:
-    virtual ~ComponentCopier() = default;
-    /// A copy of the component, or null to let the engine copy it with its type's copy constructor.
-    virtual std::unique_ptr<Component> Copy(const Component& original) = 0;
-    /// Once the whole copy exists and before any Awake: each original object and component with its copy.
-    virtual void Remap(const std::vector<std::pair<const Object*, Object*>>& copies) = 0;
-};
-
 /// Everything the game sees as global: objects, clock, log, random generator, layers, screen and the systems
 /// (physics, input...). Constructing an engine makes it the current one until it is destroyed.
 class Engine {
@@ -87,13 +76,12 @@ public:
     void Destroy(GameObject& object, float delay = 0.0f);
     /// Destroys one component; the transform cannot be destroyed on its own.
     void Destroy(Component& component, float delay = 0.0f);
-    /// A copy of the object's whole hierarchy, named "<name>(Clone)". Awake runs once every copy exists.
+    /// A copy of the object's whole hierarchy, named "<name>(Clone)". Each component is a new one of its type with
+    /// the designer fields of its original (ComponentType::fields), and with references into the copied hierarchy
+    /// pointing at the copies; nothing else of the original's state is carried. Awake runs once every copy exists.
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
-    /// The copier Instantiate consults (the component registry installs itself); null for none.
-    void SetComponentCopier(ComponentCopier* copier) { m_Copier = copier; }
-    ComponentCopier* componentCopier() const { return m_Copier; }
     /// Keeps a root object (and its hierarchy) alive through scene unloads.
     void DontDestroyOnLoad(GameObject& object);
     /// Destroys every object that is not kept across loads; used by the scene manager.
@@ -246,7 +234,6 @@ private:
     /// In the order they were made; freed in reverse.
     std::vector<std::unique_ptr<EngineExtension>> m_Extensions;
     std::unordered_map<std::type_index, EngineExtension*> m_ExtensionsByType;
-    ComponentCopier* m_Copier = nullptr;
 };
 
 // ---- templates ----

@@ -15,7 +15,6 @@ enum class Space { World, Self };
 class Transform final : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& other);
 
     // ---- local pose ----
     Vector3 localPosition() const { return m_LocalPosition; }
