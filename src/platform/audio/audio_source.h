@@ -1,12 +1,10 @@
 #pragma once
 
 #include "platform/audio/audio_clip.h"
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 class AudioSystem;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -14,8 +15,6 @@ namespace kindling {
 
 class Collider;
 class PhysicsWorld;
-template <typename Base, typename Owner>
-class FieldList;
 
 /// How AddForce treats its vector: a force or acceleration acts over the next physics step; an impulse or velocity
 /// change acts at once.
