@@ -94,6 +94,9 @@ public:
     /// Set, and not bound to an engine object that has been destroyed.
     bool callable() const { return m_Invoke != nullptr && (!m_Life || m_Life->alive); }
     explicit operator bool() const { return callable(); }
+    /// The engine object the callback is bound to or owned by; nullptr for none. Only for naming it: it may be
+    /// destroyed (see callable()).
+    const Object* owner() const { return m_Owner; }
 
     /// Calls the function. The caller checks callable() first.
     R operator()(Args... args) const { return m_Invoke(m_Storage, std::forward<Args>(args)...); }
@@ -120,7 +123,14 @@ private:
         ::new (static_cast<void*>(m_Storage)) Bound<T, Method>{object, method};
         m_Kind = &typeid(Bound<T, Method>);
         if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
-            m_Life = object->lifeToken();
+            m_Owner = object;
+        } else if constexpr (std::is_polymorphic_v<T>) {
+            // Bound through an interface (IDamageable, a listener base): guarded all the same when the object
+            // behind it is an engine object.
+            m_Owner = dynamic_cast<const Object*>(object);
+        }
+        if (m_Owner) {
+            m_Life = m_Owner->lifeToken();
         }
     }
 
@@ -175,6 +185,7 @@ private:
     const std::type_info* m_Kind = nullptr;
     alignas(void*) unsigned char m_Storage[kStorageSize] = {};
     std::shared_ptr<const LifeToken> m_Life;
+    const Object* m_Owner = nullptr;
 };
 
 /// `Bind<&Type::Method>(object)`: a member function fixed at compile time, for any list or slot whose signature it

@@ -188,5 +188,24 @@ TEST_F(CallbackListInScene, ATryerOfADestroyedComponentCountsAsNoTryer) {
     EXPECT_FALSE(generic.Try(1.0f));
 }
 
+TEST_F(CallbackListInScene, ReplacingALiveTryerOfAnotherObjectIsLoggedWithBoth) {
+    Listening& first = Make("Player").AddComponent<Listening>();
+    Listening& second = Make("Wolf").AddComponent<Listening>();
+    Attempt<> plain;
+    plain.SetTryer({&first, &Listening::Refuse});
+    plain.SetTryer({&first, &Listening::Refuse}); // the same owner again: no warning
+    EXPECT_TRUE(log().warnings().empty());
+    plain.SetTryer({&second, &Listening::Refuse});
+    plain.SetTryer(nullptr); // clearing replaces nothing
+    EXPECT_EQ(log().warnings(), (std::vector<std::string>{"Attempt: the tryer of Listening on \"Player\" is replaced "
+                                                          "by one of Listening on \"Wolf\"."}));
+
+    Attempt<float> generic;
+    generic.SetTryer({&second, &Listening::RefuseFloat});
+    engine().Destroy(second.gameObject());
+    generic.SetTryer({&first, &Listening::RefuseFloat}); // the old tryer's object is gone: nothing is lost
+    EXPECT_EQ(log().warnings().size(), 1u);
+}
+
 } // namespace
 } // namespace kindling::test
