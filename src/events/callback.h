@@ -34,9 +34,9 @@ public:
     static constexpr std::size_t kStorageSize = 32;
 
     Callback() = default;
-    Callback(std::nullptr_t) {} // NOLINT: a callback to nothing, like a null delegate
+    Callback(std::nullptr_t) {} // NOLINT: nullptr is the callback to nothing (it clears a tryer or filter)
 
-    Callback(R (*function)(Args...)) { // NOLINT: functions convert implicitly, as delegates do
+    Callback(R (*function)(Args...)) { // NOLINT: a free function binds nothing, so it converts implicitly
         if (function) {
             Store(function);
             m_Invoke = &InvokeFunction;

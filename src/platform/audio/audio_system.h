@@ -130,7 +130,7 @@ private:
 /// How long a clip plays at a pitch, in seconds of real time; endless at pitch 0.
 double PlayDuration(const AudioClip& clip, float pitch);
 
-/// The common engine's static face of the current engine's listener.
+/// Static calls on the current engine's listener, for code that holds no engine.
 struct AudioListener {
     static float volume();
     static void SetVolume(float volume);

@@ -59,7 +59,7 @@ public:
         Compact();
     }
 
-    // The common engine's names for designer events.
+    // The names the game's code calls designer events by.
     int AddListener(Callback callback) { return Add(std::move(callback)); }
     void RemoveListener(int id) { Remove(id); }
     void RemoveAllListeners() { Clear(); }
