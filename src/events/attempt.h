@@ -42,7 +42,8 @@ public:
         m_Tryer = std::move(tryer);
     }
     void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
-    void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
+    /// Removes the most recently added equal listener; false when there was none.
+    bool RemoveListener(const Listener& listener) { return m_Listeners.Remove(listener); }
 
     /// False without a tryer or when it refuses; otherwise the listeners run with the same arguments and the answer
     /// is true.
@@ -77,7 +78,8 @@ public:
         m_Tryer = std::move(tryer);
     }
     void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
-    void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
+    /// Removes the most recently added equal listener; false when there was none.
+    bool RemoveListener(const Listener& listener) { return m_Listeners.Remove(listener); }
     /// Drops every listener at once.
     void CleanListener() { m_Listeners.Clear(); }
 

@@ -15,8 +15,9 @@ void Advertising::AddListener(IAdvertisingListener& listener) {
     m_Listeners.emplace_back(&listener);
 }
 
-void Advertising::RemoveListener(IAdvertisingListener& listener) {
-    std::erase_if(m_Listeners, [&listener](const Ref<IAdvertisingListener>& r) { return r.raw() == &listener; });
+bool Advertising::RemoveListener(IAdvertisingListener& listener) {
+    return std::erase_if(m_Listeners,
+                         [&listener](const Ref<IAdvertisingListener>& r) { return r.raw() == &listener; }) > 0;
 }
 
 Advertising::Advertising(Engine& engine) : m_Engine(engine) {

@@ -97,7 +97,8 @@ public:
     explicit Advertising(Engine& engine);
 
     void AddListener(IAdvertisingListener& listener);
-    void RemoveListener(IAdvertisingListener& listener);
+    /// False when the listener was not there.
+    bool RemoveListener(IAdvertisingListener& listener);
 
     /// Replaces the backend (before Initialize; the recorded one is the default).
     void SetBackend(std::unique_ptr<AdvertisingBackend> backend);
