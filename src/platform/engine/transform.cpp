@@ -61,10 +61,7 @@ Transform::Transform(const Transform& other)
 
 void Transform::Invalidate() {
     m_HasChanged = true;
-    if (m_ChangeQueue && !m_InChangeQueue) {
-        m_InChangeQueue = true;
-        m_ChangeQueue->push_back(this);
-    }
+    QueueChange();
     if (!m_WorldValid) {
         return; // everything below is already stale
     }

@@ -48,21 +48,47 @@ void PhysicsWorld::SyncTransforms() {
         }
         // Bodies first: the parts placed in their shapes below are measured from them.
         for (size_t i = 0; i < m_Draining.size(); ++i) {
-            for (const auto& c : m_Draining[i]->gameObject().components()) {
-                if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->m_World == this) {
-                    SyncBody(*body, false);
-                }
+            for (Rigidbody* body = m_Watched[m_Draining[i]->changeSlot()].bodies; body; body = body->m_NextOnObject) {
+                SyncLayer(*body);
+                SyncBody(*body, false);
             }
         }
         for (size_t i = 0; i < m_Draining.size(); ++i) {
-            for (const auto& c : m_Draining[i]->gameObject().components()) {
-                if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->m_World == this) {
-                    SyncCollider(*collider, false);
-                }
+            for (Collider* c = m_Watched[m_Draining[i]->changeSlot()].colliders; c; c = c->m_NextOnObject) {
+                SyncLayer(*c);
+                SyncCollider(*c, false);
             }
         }
         m_Draining.clear();
     }
+}
+
+void PhysicsWorld::SyncLayer(Collider& collider) {
+    const int layer = collider.gameObject().layer();
+    if (layer != collider.m_SyncedLayer) {
+        collider.m_SyncedLayer = layer;
+        if (btCollisionObject* object = ObjectOf(collider)) {
+            RejudgePairs(*object);
+        }
+    }
+}
+
+void PhysicsWorld::SyncLayer(Rigidbody& body) {
+    // The layer matrix judges a body's own object by the body object's layer.
+    const int layer = body.gameObject().layer();
+    if (layer != body.m_SyncedLayer) {
+        body.m_SyncedLayer = layer;
+        RejudgePairs(*body.m_Body);
+    }
+}
+
+void PhysicsWorld::RejudgePairs(btCollisionObject& object) {
+    // Nothing may sleep on a pair that the new layer ends: what touched it, and the object itself if it moves.
+    WakeTouching(object);
+    if (!object.isStaticOrKinematicObject()) {
+        object.activate(true);
+    }
+    RefreshPairs(object);
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& body, bool force) {
@@ -142,23 +168,10 @@ void PhysicsWorld::PlaceCollider(Collider& collider) {
     }
 }
 
-void PhysicsWorld::CheckLayers() {
-    for (Collider* c : m_Colliders) {
-        const int layer = c->gameObject().layer();
-        if (layer != c->m_SyncedLayer) {
-            c->m_SyncedLayer = layer;
-            if (btCollisionObject* object = ObjectOf(*c)) {
-                RefreshPairs(*object);
-            }
-        }
-    }
-}
-
 // ---- the step ----
 
 void PhysicsWorld::FixedStep(Engine&, float step) {
     SyncTransforms();
-    CheckLayers();
     for (Rigidbody* body : m_Bodies) {
         body->m_PreStepVelocity = FromBt(body->m_Body->getLinearVelocity());
         body->m_PreStepAngularVelocity = FromBt(body->m_Body->getAngularVelocity());

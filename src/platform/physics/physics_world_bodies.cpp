@@ -8,22 +8,35 @@ using namespace physics_internal;
 
 // ---- registration ----
 
-void PhysicsWorld::Watch(Transform& transform) {
+PhysicsWorld::Watched& PhysicsWorld::Watch(Transform& transform) {
     if (transform.changeQueue() == &m_Changed) {
-        return;
+        return m_Watched[transform.changeSlot()];
     }
-    transform.AttachChangeQueue(&m_Changed);
+    uint32_t slot;
+    if (!m_FreeWatched.empty()) {
+        slot = m_FreeWatched.back();
+        m_FreeWatched.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(m_Watched.size());
+        m_Watched.emplace_back();
+    }
+    m_Watched[slot] = Watched{&transform, nullptr, nullptr};
+    transform.AttachChangeQueue(&m_Changed, slot);
     transform.SetInChangeQueue(false);
+    return m_Watched[slot];
 }
 
-void PhysicsWorld::Unwatch(Transform& transform) {
-    for (const auto& c : transform.gameObject().components()) {
-        if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider && collider->m_World == this) {
-            return;
-        }
-        if (const auto* body = dynamic_cast<const Rigidbody*>(c.get()); body && body->m_World == this) {
-            return;
-        }
+const PhysicsWorld::Watched* PhysicsWorld::WatchedOf(const Transform& transform) const {
+    return transform.changeQueue() == &m_Changed ? &m_Watched[transform.changeSlot()] : nullptr;
+}
+
+void PhysicsWorld::ReleaseWatch(Transform& transform) {
+    if (transform.changeQueue() != &m_Changed) {
+        return;
+    }
+    const uint32_t slot = transform.changeSlot();
+    if (m_Watched[slot].bodies || m_Watched[slot].colliders) {
+        return;
     }
     if (transform.inChangeQueue()) {
         m_Changed.erase(std::remove(m_Changed.begin(), m_Changed.end(), &transform), m_Changed.end());
@@ -31,13 +44,38 @@ void PhysicsWorld::Unwatch(Transform& transform) {
     }
     transform.AttachChangeQueue(nullptr);
     transform.SetInChangeQueue(false);
+    m_Watched[slot] = Watched{};
+    m_FreeWatched.push_back(slot);
+}
+
+template <typename T>
+void PhysicsWorld::Link(T*& head, T& item) {
+    item.m_NextOnObject = nullptr;
+    T** at = &head;
+    while (*at) {
+        at = &(*at)->m_NextOnObject;
+    }
+    *at = &item;
+}
+
+template <typename T>
+void PhysicsWorld::Unlink(T*& head, T& item) {
+    for (T** at = &head; *at; at = &(*at)->m_NextOnObject) {
+        if (*at == &item) {
+            *at = item.m_NextOnObject;
+            break;
+        }
+    }
+    item.m_NextOnObject = nullptr;
 }
 
 Rigidbody* PhysicsWorld::FindBody(const Collider& collider) const {
-    for (const GameObject* go = &collider.gameObject(); go != nullptr; go = ParentObject(*go)) {
-        for (const auto& c : go->components()) {
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->m_World == this && body->alive()) {
-                return body;
+    for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent()) {
+        if (const Watched* watched = WatchedOf(*t)) {
+            for (Rigidbody* body = watched->bodies; body; body = body->m_NextOnObject) {
+                if (body->alive()) {
+                    return body;
+                }
             }
         }
     }
@@ -52,7 +90,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     collider.m_World = this;
     collider.m_Index = m_Colliders.size();
     m_Colliders.push_back(&collider);
-    Watch(collider.transform());
+    Link(Watch(collider.transform()).colliders, collider);
     BindCollider(collider);
 }
 
@@ -76,7 +114,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     }
     collider.m_World = nullptr;
     collider.m_Shape.reset();
-    Unwatch(collider.transform());
+    Unlink(Watch(collider.transform()).colliders, collider);
+    ReleaseWatch(collider.transform());
 }
 
 void PhysicsWorld::RebuildCollider(Collider& collider) {
@@ -101,6 +140,9 @@ void PhysicsWorld::BindCollider(Collider& collider) {
         collider.m_Shape = collider.CreateShape(collider.m_ShapeScale, collider.m_Offset, collider.m_Turn);
     }
     collider.m_Body = FindBody(collider);
+    if (collider.m_Body) {
+        collider.m_Body->m_Attached.push_back(&collider);
+    }
     if (!collider.m_Shape) {
         return; // nothing to collide with, but still registered
     }
@@ -158,6 +200,8 @@ void PhysicsWorld::UnbindCollider(Collider& collider) {
         collider.m_Object.reset();
     }
     if (Rigidbody* body = collider.m_Body) {
+        auto& attached = body->m_Attached;
+        attached.erase(std::remove(attached.begin(), attached.end(), &collider), attached.end());
         auto& parts = body->m_Parts;
         const auto at = std::find(parts.begin(), parts.end(), &collider);
         if (at != parts.end()) {
@@ -186,8 +230,9 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     body.m_Body->setWorldTransform(pose);
     body.m_Body->setInterpolationWorldTransform(pose);
     body.m_Body->setSleepingThresholds(0.1f, 0.1f);
+    body.m_SyncedLayer = body.gameObject().layer();
     m_Bodies.push_back(&body);
-    Watch(transform);
+    Link(Watch(transform).bodies, body);
     RebuildBodyShape(body); // puts it into the world, still without parts
     RebindBelow(body.gameObject());
     body.m_Body->setLinearVelocity(ToBt(body.m_PendingVelocity));
@@ -203,15 +248,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     m_World->removeRigidBody(body.m_Body.get());
     body.m_World = nullptr;
     m_Bodies.erase(std::remove(m_Bodies.begin(), m_Bodies.end(), &body), m_Bodies.end());
+    Unlink(Watch(body.transform()).bodies, body);
     // Its colliders become static or join a body further up.
-    m_Layered.clear();
-    for (Collider* c : m_Colliders) {
-        if (c->m_Body == &body) {
-            m_Layered.push_back(c);
-        }
-    }
+    m_Rebinding.swap(body.m_Attached);
+    body.m_Attached.clear();
     body.m_Parts.clear();
-    for (Collider* c : m_Layered) {
+    for (Collider* c : m_Rebinding) {
         if (c->m_Object) {
             m_World->removeCollisionObject(c->m_Object.get());
             c->m_Object.reset();
@@ -219,13 +261,13 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
         c->m_Body = nullptr;
         c->m_ChildIndex = -1;
     }
-    for (Collider* c : m_Layered) {
+    for (Collider* c : m_Rebinding) {
         BindCollider(*c);
     }
-    m_Layered.clear();
+    m_Rebinding.clear();
     body.m_Body.reset();
     body.m_Compound.reset();
-    Unwatch(body.transform());
+    ReleaseWatch(body.transform());
 }
 
 void PhysicsWorld::RebindBelow(GameObject& object) {
@@ -265,8 +307,8 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
 }
 
 void PhysicsWorld::RefreshFollowers(Rigidbody& body) {
-    for (Collider* c : m_Colliders) {
-        if (c->m_Body == &body && c->m_Object) {
+    for (Collider* c : body.m_Attached) {
+        if (c->m_Object) {
             RefreshPairs(*c->m_Object);
         }
     }

@@ -92,6 +92,11 @@ private:
     std::unique_ptr<btRigidBody> m_Body;
     std::unique_ptr<btCompoundShape> m_Compound;
     std::vector<Collider*> m_Parts;
+    /// Every collider whose attachedRigidbody is this body: its parts and the colliders that follow it.
+    std::vector<Collider*> m_Attached;
+    /// The next body of its object in the world's record of the transform.
+    Rigidbody* m_NextOnObject = nullptr;
+    int m_SyncedLayer = 0;
     Vector3 m_SyncedPosition;
     Quaternion m_SyncedRotation;
     Vector3 m_PreStepVelocity;
