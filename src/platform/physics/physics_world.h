@@ -72,7 +72,8 @@ public:
 
     // ---- queries ----
     // Every query ignores colliders it starts inside of (and sweeps those it starts touching), and reports only
-    // live colliders on layers of `mask`. Distances beyond MAX_QUERY_DISTANCE are cut to it.
+    // live colliders on layers of `mask`. Distances beyond MAX_QUERY_DISTANCE are cut to it. Rays and sphere casts
+    // meet boxes, spheres and capsules exactly (sharp box edges); other sweeps see box edges rounded by 4 mm.
 
     /// The nearest hit along the ray.
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,

@@ -177,6 +177,9 @@ void PhysicsWorld::BindCollider(Collider& collider) {
     collider.m_Object->setWorldTransform(pose);
     collider.m_Object->setInterpolationWorldTransform(pose);
     m_World->addCollisionObject(collider.m_Object.get());
+    if (body && body->m_Parts.empty() && collider.concave()) {
+        body->ApplySettings(); // a body without solid parts spins as the meshes that follow it
+    }
 }
 
 void PhysicsWorld::WakeTouching(const btCollisionObject& object) {
@@ -208,6 +211,8 @@ void PhysicsWorld::UnbindCollider(Collider& collider) {
             parts.erase(at);
             collider.m_ChildIndex = -1;
             RebuildBodyShape(*body);
+        } else if (body->m_Parts.empty() && collider.concave() && body->m_World == this) {
+            body->ApplySettings();
         }
     }
     collider.m_Body = nullptr;

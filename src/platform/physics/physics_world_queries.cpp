@@ -1,4 +1,5 @@
 #include "platform/physics/physics_world_internal.h"
+#include "platform/physics/primitive_cast.h"
 
 namespace kindling {
 
@@ -174,6 +175,78 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+/// The broadphase walk of a ray or a sweep. Boxes, spheres and capsules (also as the parts of a body) are solved
+/// exactly for rays and sphere sweeps; every other shape, and every other swept shape, is left to Bullet.
+struct CastWalk : btBroadphaseRayCallback {
+    btVector3 from, to;
+    btTransform fromPose, toPose;
+    btCollisionWorld::RayResultCallback* ray = nullptr;
+    btCollisionWorld::ConvexResultCallback* sweep = nullptr;
+    const btConvexShape* swept = nullptr;
+    /// The swept sphere's radius, or a negative value when the swept shape is not a sphere.
+    btScalar sphereRadius = -1.0f;
+
+    CastWalk(const btTransform& from_, const btTransform& to_)
+        : from(from_.getOrigin()), to(to_.getOrigin()), fromPose(from_), toPose(to_) {
+        const btVector3 delta = to - from;
+        const btVector3 dir = delta.fuzzyZero() ? btVector3(1, 0, 0) : delta.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = dir.dot(delta);
+    }
+
+    btScalar Closest() const { return ray ? ray->m_closestHitFraction : sweep->m_closestHitFraction; }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (Closest() == 0.0f) {
+            return false;
+        }
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btBroadphaseProxy* handle = object->getBroadphaseHandle();
+        if (ray ? !ray->needsCollision(handle) : !sweep->needsCollision(handle)) {
+            return true;
+        }
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if ((ray || sphereRadius >= 0.0f) && AllPrimitive(*shape)) {
+            if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+                const auto* compound = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    Exact(object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+                }
+            } else {
+                Exact(object, *shape, pose, -1);
+            }
+        } else if (ray) {
+            btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape, pose, *ray);
+        } else {
+            btCollisionWorld::objectQuerySingle(swept, fromPose, toPose, object, shape, pose, *sweep, 0.0f);
+        }
+        return true;
+    }
+
+    void Exact(const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose, int part) {
+        btScalar fraction = 1.0f;
+        btVector3 normal, point;
+        if (CastPrimitive(shape, pose, from, to, ray ? 0.0f : sphereRadius, fraction, normal, point) !=
+                PrimitiveCastResult::Hit ||
+            !(fraction < Closest())) {
+            return;
+        }
+        btCollisionWorld::LocalShapeInfo info{-1, part};
+        btCollisionWorld::LocalShapeInfo* infoOrNone = part >= 0 ? &info : nullptr;
+        if (ray) {
+            btCollisionWorld::LocalRayResult result(object, infoOrNone, normal, fraction);
+            ray->addSingleResult(result, true);
+        } else {
+            btCollisionWorld::LocalConvexResult result(object, infoOrNone, normal, point, fraction);
+            sweep->addSingleResult(result, true);
+        }
+    }
+};
+
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     uint32_t mask;
     bool triggers;
@@ -214,7 +287,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + direction.normalized() * length);
     ClosestRay callback(mask, HitTriggers(triggers), &hit, from, to);
-    m_World->rayTest(from, to, callback);
+    CastWalk walk(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to));
+    walk.ray = &callback;
+    m_World->getBroadphase()->rayTest(from, to, walk);
     if (!callback.hasHit()) {
         return false;
     }
@@ -233,7 +308,9 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + direction.normalized() * length);
     AllRays callback(mask, HitTriggers(triggers), &hits, from, to, length);
-    m_World->rayTest(from, to, callback);
+    CastWalk walk(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to));
+    walk.ray = &callback;
+    m_World->getBroadphase()->rayTest(from, to, walk);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         return a.distance != b.distance ? a.distance < b.distance
                                         : a.collider.raw()->serial() < b.collider.raw()->serial();
@@ -251,7 +328,16 @@ bool PhysicsWorld::Sweep(const btConvexShape& shape, Vector3 origin, Quaternion 
     const btTransform from = ToBt(origin, orientation);
     const btTransform to = ToBt(origin + dir * length, orientation);
     ClosestSweep callback(mask, hitTriggers, self, this, ToBt(dir));
-    m_World->convexSweepTest(&shape, from, to, callback, 0.0f);
+    CastWalk walk(from, to);
+    walk.sweep = &callback;
+    walk.swept = &shape;
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        walk.sphereRadius = static_cast<const btSphereShape&>(shape).getRadius();
+    }
+    // The broadphase grows each box it tests by the swept shape's box at its start.
+    btVector3 lo, hi;
+    shape.getAabb(btTransform(from.getRotation()), lo, hi);
+    m_World->getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), walk, lo, hi);
     if (!callback.collider) {
         return false;
     }
