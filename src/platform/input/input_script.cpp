@@ -1,12 +1,12 @@
 #include "platform/input/input_script.h"
 
+#include "platform/data/data_folder.h"
 #include "platform/engine/engine.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 namespace kindling {
 
@@ -60,21 +60,30 @@ constexpr int kMaxFrame = 1 << 29;
 } // namespace
 
 std::optional<InputScript> InputScript::ReadFile(const std::string& path, float frameTime, DataErrors& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.AddLine(path + ": the input script is missing or cannot be read");
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        errors.AddLine(path + ": is a folder, not an input script");
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, frameTime, errors);
+    std::string text;
+    switch (DataFolder::ReadRegularFile(path, text)) {
+    case DataFolder::ReadResult::Read:
+        return Parse(text, path, frameTime, errors);
+    case DataFolder::ReadResult::NotRegular:
+        errors.AddLine(path + ": " + DataFolder::kNotRegular);
+        return std::nullopt;
+    case DataFolder::ReadResult::Failed:
+        break;
+    }
+    errors.AddLine(path + ": the input script is missing or cannot be read");
+    return std::nullopt;
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file, float frameTime,
                                               DataErrors& errors) {
     InputScript script;
     script.m_File = file;
-    const size_t before = errors.count();
+    const size_t before = errors.reports();
     std::vector<std::string> words;
     int lineNumber = 0;
     size_t start = 0;
@@ -198,7 +207,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             fail("unknown action \"" + action + "\"");
         }
     }
-    if (errors.count() != before) {
+    if (errors.reports() != before) {
         return std::nullopt;
     }
     std::stable_sort(script.m_Steps.begin(), script.m_Steps.end(), [](const Step& a, const Step& b) {
