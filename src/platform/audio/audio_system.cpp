@@ -180,7 +180,7 @@ AudioMixer& AudioSystem::AddMixer(std::string name) {
 }
 
 void AudioSystem::SetListenerVolume(float volume) {
-    m_ListenerVolume = std::isfinite(volume) ? std::fmax(volume, 0.0f) : 0.0f;
+    m_ListenerVolume = std::isfinite(volume) ? std::fmin(std::fmax(volume, 0.0f), 1.0f) : 0.0f;
 }
 
 double AudioSystem::now() const {
