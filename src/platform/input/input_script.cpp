@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <unordered_map>
 
 namespace kindling {
 
@@ -155,6 +157,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             script.m_Steps.push_back(step);
             step.kind = Step::Kind::KeyUp;
             step.frame += held;
+            step.scheduled = true;
             script.m_Steps.push_back(step);
         } else if ((action == "down" || action == "up") && argc == 1) {
             if (!key(0, step.key)) {
@@ -177,6 +180,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             if (argc == 3) {
                 step.frame += held;
                 step.value = 0.0f;
+                step.scheduled = true;
                 script.m_Steps.push_back(step);
             }
         } else if (action == "cursor" && argc == 2) {
@@ -213,7 +217,53 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     std::stable_sort(script.m_Steps.begin(), script.m_Steps.end(), [](const Step& a, const Step& b) {
         return a.frame != b.frame ? a.frame < b.frame : a.line < b.line;
     });
+    script.DropReplacedSchedules();
     return script;
+}
+
+void InputScript::DropReplacedSchedules() {
+    // What each key or axis has scheduled and not yet done, by the index of that step.
+    std::map<std::string, size_t> pending;
+    std::vector<bool> dropped(m_Steps.size(), false);
+    std::unordered_map<int, size_t> scheduledOfLine;
+    for (size_t i = 0; i < m_Steps.size(); ++i) {
+        if (m_Steps[i].scheduled) {
+            scheduledOfLine.emplace(m_Steps[i].line, i);
+        }
+    }
+    for (size_t i = 0; i < m_Steps.size(); ++i) {
+        const Step& step = m_Steps[i];
+        if (step.kind != Step::Kind::KeyDown && step.kind != Step::Kind::KeyUp && step.kind != Step::Kind::Axis) {
+            continue;
+        }
+        const std::string target =
+            step.kind == Step::Kind::Axis ? "axis " + step.axis : "key " + std::to_string(static_cast<int>(step.key));
+        const auto it = pending.find(target);
+        if (step.scheduled) {
+            if (it != pending.end() && it->second == i) {
+                pending.erase(it);
+            }
+            continue;
+        }
+        if (it != pending.end()) {
+            dropped[it->second] = true;
+            pending.erase(it);
+        }
+        // A press's release (or a timed value's end) is the scheduled step of its line: one step a line.
+        if (const auto follower = scheduledOfLine.find(step.line); follower != scheduledOfLine.end()) {
+            pending[target] = follower->second;
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Steps.size(); ++i) {
+        if (!dropped[i]) {
+            if (kept != i) {
+                m_Steps[kept] = std::move(m_Steps[i]);
+            }
+            ++kept;
+        }
+    }
+    m_Steps.resize(kept);
 }
 
 bool InputScript::CheckAxes(const InputLayer& layer, DataErrors& errors) const {
