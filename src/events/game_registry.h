@@ -14,7 +14,7 @@ namespace kindling {
 
 class PlayerEventHandler;
 
-/// The game's scene-wide state that the common engine keeps in statics: GameController's entry points, the
+/// The game's scene-wide state, which the game's code reaches through static calls: GameController's entry points, the
 /// instances of MonoSingleton<T> and ScriptableSingleton<T>, the assets of the resource folder and the pause seam.
 /// One per engine, so a fresh engine (a test, a restart) starts with none of it.
 class GameRegistry : public EngineExtension {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
@@ -52,7 +53,9 @@ public:
 private:
     bool CanPlay(const char* what) const;
     AudioSystem& audio() const;
-    void Record(const AudioClipPtr& clip, float volume, bool loop);
+    VoiceSettings Settings(float volume) const;
+    /// Tells the playing voices that volume, pitch or blend changed.
+    void Refresh();
 
     AudioClipPtr m_Clip;
     float m_Volume = 1.0f;
@@ -64,6 +67,13 @@ private:
     double m_ClipStart = 0.0;
     double m_ClipUntil = -1.0;
     double m_OneShotsUntil = -1.0;
+    VoiceId m_ClipVoice = 0;
+    struct OneShot {
+        VoiceId voice;
+        float scale;
+    };
+    /// The one-shots started since the source was last silent; ended ones are dropped as new ones start.
+    std::vector<OneShot> m_OneShots;
 };
 
 } // namespace kindling

@@ -49,7 +49,7 @@ public:
 
     GameObject& gameObject() const { return *m_GameObject; }
     Transform& transform() const;
-    /// The object's name, as the common engine's component name.
+    /// The object's name: a component has no name of its own.
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;

@@ -313,16 +313,19 @@ void Engine::RunPhase(const char* name) {
     // Components enabled during the phase join from the next frame on.
     const size_t count = list.size();
     size_t i = 0;
+    // The component being called is kept apart from its slot: one that disables or destroys itself (or its object)
+    // empties the slot before it throws, and is still named in the report. It is freed only at the end of the frame.
+    Component* running = nullptr;
     // The handler sits outside the loop so the loop itself stays a plain run of virtual calls.
     while (i < count) {
         try {
             for (; i < count; ++i) {
-                if (Component* c = list[i]) {
-                    CallPhase<Phase>(c);
+                if ((running = list[i])) {
+                    CallPhase<Phase>(running);
                 }
             }
         } catch (...) {
-            ReportException(list[i], name, std::current_exception());
+            ReportException(running, name, std::current_exception());
             ++i;
         }
     }

@@ -328,7 +328,7 @@ void Engine::Guard(const Component& component, const char* what, F&& call) {
     }
 }
 
-/// The common engine's static faces of object creation, destruction and search in the current engine.
+/// Static calls for object creation, destruction and search in the current engine, for code that holds no engine.
 struct Objects {
     static void Destroy(GameObject& object, float delay = 0.0f) { Engine::Current().Destroy(object, delay); }
     static void Destroy(Component& component, float delay = 0.0f) { Engine::Current().Destroy(component, delay); }

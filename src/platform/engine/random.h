@@ -32,12 +32,16 @@ public:
     };
     State state() const { return m_State; }
     void SetState(State s) { m_State = s; }
+    /// The numbers drawn since construction (every draw takes one or more), so a run can show how much of the
+    /// seed's sequence the game used.
+    uint64_t draws() const { return m_Draws; }
 
 private:
     State m_State{};
+    uint64_t m_Draws = 0;
 };
 
-/// The common engine's static face of the current engine's generator.
+/// Static calls on the current engine's generator, for code that holds no engine.
 struct Random {
     static void InitState(int seed);
     static float value();

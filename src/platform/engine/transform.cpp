@@ -57,10 +57,7 @@ Vector3 Solve(const Matrix3& m, Vector3 v) {
 
 void Transform::Invalidate() {
     m_HasChanged = true;
-    if (m_ChangeQueue && !m_InChangeQueue) {
-        m_InChangeQueue = true;
-        m_ChangeQueue->push_back(this);
-    }
+    QueueChange();
     if (!m_WorldValid) {
         return; // everything below is already stale
     }

@@ -65,13 +65,16 @@ public:
 
     void SetBackend(std::unique_ptr<InputBackend> backend) { m_Backend = std::move(backend); }
 
-    /// Queries. An axis name that is not set up is an error: the query throws, as the common engine's does.
+    /// Queries. An axis name that is not set up is a programming error: the query throws, and the engine logs it
+    /// at the calling component's boundary.
     float GetAxis(std::string_view name) const;
     float GetAxisRaw(std::string_view name) const;
     bool GetKey(KeyCode key) const { return Bit(m_Held, key); }
     bool GetKeyDown(KeyCode key) const { return Bit(m_Held, key) && !Bit(m_Previous, key); }
     bool GetKeyUp(KeyCode key) const { return !Bit(m_Held, key) && Bit(m_Previous, key); }
     bool anyKey() const { return m_Held.any(); }
+    /// Every key held this frame, by key code.
+    const std::bitset<kKeyCodeCount>& heldKeys() const { return m_Held; }
     Vector3 mousePosition() const { return m_MousePosition; }
     CursorLockMode lockState() const { return m_LockState; }
     void SetLockState(CursorLockMode mode) { m_LockState = mode; }
@@ -112,7 +115,7 @@ private:
     bool m_CursorVisible = true;
 };
 
-/// The common engine's static faces of the current engine's input layer and cursor.
+/// Static calls on the current engine's input layer and cursor, for code that holds no engine.
 struct Input {
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name);

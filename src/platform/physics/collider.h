@@ -82,6 +82,8 @@ private:
     Vector3 m_SyncedPosition;
     Quaternion m_SyncedRotation;
     int m_SyncedLayer = 0;
+    /// The next collider of its object in the world's record of the transform.
+    Collider* m_NextOnObject = nullptr;
 };
 
 } // namespace kindling

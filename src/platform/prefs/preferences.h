@@ -45,7 +45,7 @@ private:
     mutable Table m_Values;
 };
 
-/// The common engine's static face of the current engine's preferences.
+/// Static calls on the current engine's preferences, for code that holds no engine.
 struct PlayerPrefs {
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);

@@ -2,6 +2,10 @@
 #include "platform/audio/audio_system.h"
 #include "support/engine_fixture.h"
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 namespace kindling::test {
@@ -65,6 +69,27 @@ TEST_F(Audio, MasterMixerExposesOnlyItsParameters) {
     EXPECT_FLOAT_EQ(db, -7.96f);
 }
 
+TEST_F(Audio, LevelsStayMixable) {
+    AudioMixer& mixer = audio().masterMixer();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float set;
+        float held;
+    } cases[] = {{-inf, -80.0f}, {std::nanf(""), -80.0f}, {-200.0f, -80.0f}, {-80.0f, -80.0f}, {-12.5f, -12.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        EXPECT_TRUE(mixer.SetFloat("SFXVol", c.set));
+        float db = 1.0f;
+        ASSERT_TRUE(mixer.GetFloat("SFXVol", db));
+        EXPECT_EQ(db, c.held);
+    }
+    // The listener's volume is a share, 0..1.
+    for (const auto& [set, held] : {std::pair{1.5f, 1.0f}, {-1.0f, 0.0f}, {0.25f, 0.25f}, {inf, 0.0f}}) {
+        AudioListener::SetVolume(set);
+        EXPECT_EQ(AudioListener::volume(), held) << set;
+    }
+}
+
 TEST_F(Audio, PlayingLastsTheClipLengthAtItsPitchInRealTime) {
     AudioSource& source = MakeSource();
     source.SetClip(audio().AddClip("Door", 1.0f));
@@ -112,6 +137,36 @@ TEST_F(Audio, LoopsUntilStoppedAndOneShotsLayerWithoutTakingTheClip) {
     EXPECT_TRUE(audio().playbacks()[0].positional);
     EXPECT_FLOAT_EQ(audio().playbacks()[1].volume, 0.3f);
     EXPECT_FALSE(audio().playbacks()[1].loop);
+}
+
+TEST_F(Audio, TheBackendHearsVoicesChangeMoveAndStopOnlyWhileTheyPlay) {
+    AudioSource& source = MakeSource();
+    source.SetClip(audio().AddClip("Engine", 10.0f));
+    source.SetSpatialBlend(1.0f);
+    source.Play();
+    source.SetVolume(0.5f);
+    source.transform().SetPosition({4.0f, 2.0f, 3.0f});
+    RunFrames(1); // the moved source's voice follows it
+    const AudioClipPtr ping = audio().AddClip("Ping", 0.05f);
+    source.PlayOneShot(ping, 0.5f);
+    RunFrames(6); // the ping ends by itself
+    source.Stop();
+    source.Stop(); // silent already: nothing more to stop
+
+    const RecordedAudio& record = *audio().recorded();
+    ASSERT_EQ(record.playbacks().size(), 2u);
+    const VoiceId engine = record.playbacks()[0].voice;
+    EXPECT_NE(engine, record.playbacks()[1].voice);
+    ASSERT_EQ(record.changes().size(), 2u);
+    EXPECT_EQ(record.changes()[0].voice, engine);
+    EXPECT_EQ(record.changes()[0].settings.volume, 0.5f);
+    EXPECT_EQ(record.changes()[1].settings.position, Vector3(4.0f, 2.0f, 3.0f));
+    EXPECT_EQ(record.stops(), (std::vector<VoiceId>{engine}));
+
+    audio().SetListenerVolume(0.5f);
+    audio().SetListenerPose({1.0f, 0.0f, 0.0f}, Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    EXPECT_EQ(record.listener().volume, 0.5f);
+    EXPECT_EQ(record.listener().position, Vector3(1.0f, 0.0f, 0.0f));
 }
 
 TEST_F(Audio, DisabledSourcesStopAndRefuseAndPlayOnAwakeStartsOnEnable) {

@@ -70,7 +70,7 @@ TEST_F(Triggers, DisablingOrDestroyingSendsTheExitsAtOnce) {
 }
 
 TEST_F(Triggers, PairsNeedABodyOrMoverAndRespectIgnoredPairs) {
-    // Static against static: no calls, as in the common engine.
+    // Static against static: no calls, since neither side has a body.
     Box("Post", {0.5f, 0, 0}, {0.5f, 0.5f, 0.5f}).gameObject().AddComponent<ContactLog>().lines = &lines;
     Step(2);
     EXPECT_TRUE(lines.empty());
