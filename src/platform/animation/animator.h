@@ -41,7 +41,6 @@ public:
     /// Designer fields (registered by RegisterMediaComponents).
     static void DescribeFields(FieldList<Component, Animator>& fields);
     Animator() = default;
-    Animator(const Animator& other);
 
     const AnimatorControllerPtr& controller() const { return m_Controller; }
     /// Starts the controller from its default states, parameters at their defaults.

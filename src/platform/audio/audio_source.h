@@ -20,10 +20,6 @@ public:
     /// Designer fields (registered by RegisterMediaComponents).
     static void DescribeFields(FieldList<Component, AudioSource>& fields);
     AudioSource() = default;
-    /// A copy has the settings, not the playback: it is silent until played (or enabled with playOnAwake).
-    AudioSource(const AudioSource& other)
-        : Component(other), m_Clip(other.m_Clip), m_Volume(other.m_Volume), m_Pitch(other.m_Pitch),
-          m_Loop(other.m_Loop), m_SpatialBlend(other.m_SpatialBlend), m_PlayOnAwake(other.m_PlayOnAwake) {}
 
     const AudioClipPtr& clip() const { return m_Clip; }
     void SetClip(AudioClipPtr clip) { m_Clip = std::move(clip); }

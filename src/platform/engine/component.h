@@ -29,7 +29,8 @@ struct Collision;
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& other) : Object(other), m_Enabled(other.m_Enabled) {}
+    /// Components are copied only from their designer fields (see Engine::Instantiate), never by constructor.
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     ~Component() override;
 

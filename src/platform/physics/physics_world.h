@@ -30,10 +30,11 @@ struct Collision;
 /// The engine's physics world on Bullet: colliders, bodies, queries, the layer collision matrix, ignored pairs,
 /// and the trigger and collision calls of every physics step.
 ///
-/// Hand-made changes: every transform that carries a collider or body reports its first world-pose change after
-/// each sync into a queue (Transform::AttachChangeQueue). Each query and each step first drains that queue, so a
-/// transform moved by hand is seen by the next query without a step, and a query in a world where nothing moved
-/// costs nothing extra. Layers are read live by queries and checked once per step for pairs.
+/// Hand-made changes: every transform that carries a collider or body reports its first world-pose or layer change
+/// after each sync into a queue (Transform::AttachChangeQueue). Each query and each step first drains that queue,
+/// so a transform moved by hand is seen by the next query without a step, and a query or step in a world where
+/// nothing moved costs nothing per collider. Layers are read live by queries; a changed layer re-judges the
+/// object's pairs when the queue is drained.
 ///
 /// Step (FixedStep, after the FixedUpdate calls): kinematic bodies take their transforms, the world advances one
 /// fixed step, dynamic bodies write their poses to their transforms, then trigger enter/stay/exit and collision
@@ -72,7 +73,8 @@ public:
 
     // ---- queries ----
     // Every query ignores colliders it starts inside of (and sweeps those it starts touching), and reports only
-    // live colliders on layers of `mask`. Distances beyond MAX_QUERY_DISTANCE are cut to it.
+    // live colliders on layers of `mask`. Distances beyond MAX_QUERY_DISTANCE are cut to it. Rays and sphere casts
+    // meet boxes, spheres and capsules exactly (sharp box edges); other sweeps see box edges rounded by 4 mm.
 
     /// The nearest hit along the ray.
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
@@ -152,8 +154,24 @@ private:
     void RefreshFollowers(Rigidbody& body);
     void WakeTouching(const btCollisionObject& object);
 
-    void Watch(Transform& transform);
-    void Unwatch(Transform& transform);
+    /// What the world keeps for each transform it watches: the bodies and colliders on its object, each list
+    /// linked through the components' m_NextOnObject in the order they joined.
+    struct Watched {
+        Transform* transform = nullptr;
+        Rigidbody* bodies = nullptr;
+        Collider* colliders = nullptr;
+    };
+
+    Watched& Watch(Transform& transform);
+    /// The record of a watched transform, or nullptr.
+    const Watched* WatchedOf(const Transform& transform) const;
+    /// Lets go of the transform once nothing on its object is in the world.
+    void ReleaseWatch(Transform& transform);
+    /// Appends `item` to a record's list linked through m_NextOnObject, or takes it out.
+    template <typename T>
+    static void Link(T*& head, T& item);
+    template <typename T>
+    static void Unlink(T*& head, T& item);
     Rigidbody* FindBody(const Collider& collider) const;
     void BindCollider(Collider& collider);
     void UnbindCollider(Collider& collider);
@@ -162,7 +180,9 @@ private:
     void PlaceCollider(Collider& collider);
     void SyncCollider(Collider& collider, bool force);
     void SyncBody(Rigidbody& body, bool force);
-    void CheckLayers();
+    void SyncLayer(Collider& collider);
+    void SyncLayer(Rigidbody& body);
+    void RejudgePairs(btCollisionObject& object);
     void RefreshPairs(btCollisionObject& object);
     btCollisionObject* ObjectOf(const Collider& collider) const;
 
@@ -197,9 +217,12 @@ private:
 
     std::vector<Transform*> m_Changed;
     std::vector<Transform*> m_Draining;
+    /// Indexed by the transforms' change slots; free slots are reused.
+    std::vector<Watched> m_Watched;
+    std::vector<uint32_t> m_FreeWatched;
     std::vector<Collider*> m_Colliders;
     std::vector<Rigidbody*> m_Bodies;
-    std::vector<Collider*> m_Layered;
+    std::vector<Collider*> m_Rebinding;
     std::vector<std::pair<int, Rigidbody*>> m_WriteOrder;
 
     std::vector<Pair> m_TriggerPairs;
