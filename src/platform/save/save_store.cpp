@@ -263,6 +263,7 @@ SaveBatch SaveStore::BeginBatch(const SaveSettings& settings) {
         file->snapshot = file->document;
         file->snapshotDirty = file->dirty;
         file->batchDropped = false;
+        file->batchFailed = false;
     }
     return SaveBatch(*this, settings.path);
 }
@@ -279,15 +280,21 @@ bool SaveStore::EndBatch(const std::string& name, bool commit) {
     if (--file.batchDepth > 0) {
         return commit;
     }
-    if (file.batchDropped) {
+    if (file.batchDropped || file.batchFailed) {
         if (file.snapshot) {
             file.document = std::move(*file.snapshot);
             file.dirty = file.snapshotDirty;
         }
         file.snapshot.reset();
+        if (file.batchFailed) {
+            Log::Error("Save file \"" + file.path +
+                       "\": a store of the batch failed; none of the batch's stores are written.");
+        } else {
+            Log::Warning("Save file \"" + file.path +
+                         "\": a batch of stores ended without a commit; its stores are dropped.");
+        }
         file.batchDropped = false;
-        Log::Warning("Save file \"" + file.path +
-                     "\": a batch of stores ended without a commit; its stores are dropped.");
+        file.batchFailed = false;
         return false;
     }
     file.snapshot.reset();

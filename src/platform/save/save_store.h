@@ -50,8 +50,9 @@ private:
 
 /// Stores that belong together: while a batch is open on a file, stores to it change only the store's copy, and
 /// Commit writes the file once, so that no file ever holds part of the set. A batch destroyed without Commit
-/// drops its stores (the copy returns to what it was when the batch began). A batch begun while another is open
-/// on the same file joins it: only the outermost one writes, and an inner one dropped drops them all.
+/// drops its stores (the copy returns to what it was when the batch began), and so does one in which a store
+/// failed: its Commit writes nothing and returns false. A batch begun while another is open on the same file joins
+/// it: only the outermost one writes, and an inner one dropped drops them all.
 class SaveBatch {
 public:
     SaveBatch() = default;
@@ -61,7 +62,8 @@ public:
     SaveBatch& operator=(const SaveBatch&) = delete;
     ~SaveBatch();
 
-    /// Ends the batch; the outermost one writes the file. False when the write failed or stores were dropped.
+    /// Ends the batch; the outermost one writes the file. False when a store failed, the write failed or stores were
+    /// dropped (nothing of the batch is written then).
     bool Commit();
     bool active() const { return m_Store != nullptr; }
 
@@ -101,7 +103,9 @@ public:
     /// Where a file name lives on disk; empty when the name would leave the save folder.
     std::string FullPath(std::string_view file) const;
 
-    /// Stores the value under the key (replacing the key's value, keeping the other keys).
+    /// Stores the value under the key (replacing the key's value, keeping the other keys). Refused, with a logged
+    /// error, for a value the store cannot write and for a key that is not valid UTF-8 (it could never be found
+    /// again); inside a batch that fails the batch.
     template <typename T>
     bool Save(std::string_view key, const T& value) {
         return Save(key, value, m_Defaults);
@@ -171,6 +175,8 @@ private:
         bool dirty = false;
         int batchDepth = 0;
         bool batchDropped = false;
+        /// A store of the open batch failed: the whole batch is dropped when it ends.
+        bool batchFailed = false;
         std::optional<SaveDocument> snapshot;
         bool snapshotDirty = false;
     };
@@ -230,6 +236,9 @@ bool SaveStore::Save(std::string_view key, const T& value, const SaveSettings& s
     bool replaced = false;
     if (!file->document.Store(key, value, m_Types, m_Limits, error, replaced)) {
         ReportStoreError(*file, key, error);
+        if (file->batchDepth > 0) {
+            file->batchFailed = true;
+        }
         return false;
     }
     if (replaced) {
