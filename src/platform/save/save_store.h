@@ -4,6 +4,7 @@
 #include "platform/save/asset_reference.h"
 #include "platform/save/record_layout.h"
 #include "platform/save/save_document.h"
+#include "platform/save/save_key.h"
 #include "platform/save/transform_record.h"
 
 #include <map>
@@ -113,6 +114,55 @@ public:
     template <typename T>
     bool Save(std::string_view key, const T& value, const SaveSettings& settings);
 
+    /// Text given as a literal is stored as a string.
+    bool Save(std::string_view key, const char* text) { return Save(key, std::string(text), m_Defaults); }
+    bool Save(std::string_view key, const char* text, const SaveSettings& settings) {
+        return Save(key, std::string(text), settings);
+    }
+
+    // ---- typed keys: the value and the default must be of the key's type ----
+    template <typename T, typename U>
+    requires SaveValueOf<T, U>
+    bool Save(SaveKey<T> key, const U& value) { return Save(key, value, m_Defaults); }
+    template <typename T, typename U>
+    requires SaveValueOf<T, U>
+    bool Save(SaveKey<T> key, const U& value, const SaveSettings& settings) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<U>, T>) {
+            return Save<T>(key.name, value, settings);
+        } else {
+            return Save<T>(key.name, T(std::string_view(value)), settings);
+        }
+    }
+    template <typename T>
+    std::optional<T> Load(SaveKey<T> key) {
+        return Load<T>(key.name, m_Defaults);
+    }
+    template <typename T, typename U>
+    requires SaveValueOf<T, U> T Load(SaveKey<T> key, const U& defaultValue) {
+        return Load<T>(key, defaultValue, m_Defaults);
+    }
+    template <typename T, typename U>
+    requires SaveValueOf<T, U> T Load(SaveKey<T> key, const U& defaultValue, const SaveSettings& settings) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<U>, T>) {
+            return Load<T>(key.name, defaultValue, settings);
+        } else {
+            return Load<T>(key.name, T(std::string_view(defaultValue)), settings);
+        }
+    }
+    template <typename T>
+    bool LoadInto(SaveKey<T> key, T& object) {
+        return LoadInto<T>(key.name, object, m_Defaults);
+    }
+    /// The key's value read as its type, with the checks of LoadObject's As (another stored type reads as absent).
+    template <typename T>
+    std::optional<T> LoadAs(SaveKey<T> key) {
+        return LoadObject(key.name).template As<T>();
+    }
+    template <typename T>
+    bool KeyExists(SaveKey<T> key) {
+        return KeyExists(key.name);
+    }
+
     /// The key's value without a type; empty when the key or the file is absent.
     SaveValue LoadObject(std::string_view key) { return LoadObject(key, m_Defaults); }
     SaveValue LoadObject(std::string_view key, const SaveSettings& settings);
@@ -130,6 +180,10 @@ public:
     template <typename T>
     T Load(std::string_view key, T defaultValue) {
         return Load<T>(key, std::move(defaultValue), m_Defaults);
+    }
+    /// A literal default reads the key as text.
+    std::string Load(std::string_view key, const char* defaultValue) {
+        return Load<std::string>(key, std::string(defaultValue), m_Defaults);
     }
     template <typename T>
     T Load(std::string_view key, T defaultValue, const SaveSettings& settings);

@@ -54,6 +54,25 @@ TEST_F(SaveStoreTest, AnUntypedLoadIsCastByItsTag) {
     EXPECT_FALSE(store().LoadObject("nothing"));
 }
 
+TEST_F(SaveStoreTest, TypedKeysKeepTheirTypeAndTextTakesLiterals) {
+    constexpr SaveKey<float> health{"player vital health"};
+    constexpr SaveKey<std::string> name{"name"};
+    EXPECT_EQ(store().Load(health, 100.0f), 100.0f);
+    EXPECT_TRUE(store().Save(health, 42.5f));
+    EXPECT_TRUE(store().Save(name, "Kindling"));
+    EXPECT_TRUE(store().Save("motto", "keep warm"));
+    Restart();
+    EXPECT_EQ(store().Load(health, 100.0f), 42.5f);
+    EXPECT_EQ(store().Load(health), 42.5f);
+    EXPECT_EQ(store().LoadAs(health), 42.5f);
+    EXPECT_TRUE(store().KeyExists(health));
+    EXPECT_EQ(store().Load(name, "nobody"), "Kindling");
+    EXPECT_EQ(store().Load("motto", "none"), "keep warm");
+    EXPECT_EQ(store().Load("absent", "none"), "none");
+    EXPECT_EQ(store().LoadObject("motto").type(), "string");
+    EXPECT_TRUE(log().errors().empty());
+}
+
 TEST_F(SaveStoreTest, NamesOutsideTheSaveFolderAreRefused) {
     for (const char* name : {"../escape", "/etc/passwd", "a/../../b", "", "a//b", "..\\x"}) {
         log().Clear();
