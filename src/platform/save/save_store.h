@@ -19,6 +19,18 @@ namespace kindling {
 class Engine;
 class SaveStore;
 
+class SaveFileSystem;
+
+/// Where the store's copy of a file came from when it was read.
+enum class SaveOrigin {
+    /// Neither the file nor its backup could be read (or there was none): the copy started empty.
+    None,
+    /// The file itself.
+    File,
+    /// The file could not be read; its backup stood in.
+    Backup,
+};
+
 /// Which file an operation uses. The store's default settings serve every operation that names none.
 struct SaveSettings {
     /// The file's name inside the save folder; it may name subfolders but never leaves the folder.
@@ -218,6 +230,15 @@ public:
     /// are kept).
     void Refresh();
 
+    /// Where the file's contents came from when the store read it (reading it now if it has not yet).
+    SaveOrigin LoadedFrom(std::string_view file);
+    SaveOrigin LoadedFrom() { return LoadedFrom(m_Defaults.path); }
+
+    /// The file operations every read and write goes through: the disk, unless replaced (a test's double); the
+    /// files read so far are forgotten.
+    void SetFileSystem(std::unique_ptr<SaveFileSystem> files);
+    SaveFileSystem& fileSystem() { return *m_FileSystem; }
+
 private:
     friend class SaveBatch;
 
@@ -226,6 +247,7 @@ private:
         SaveDocument document;
         // False while the file on disk could not be read: it must not replace the good backup.
         bool mainGood = true;
+        SaveOrigin origin = SaveOrigin::None;
         bool dirty = false;
         int batchDepth = 0;
         bool batchDropped = false;
@@ -248,6 +270,7 @@ private:
     SaveSettings m_Defaults;
     SaveTypes m_Types;
     SaveLimits m_Limits;
+    std::unique_ptr<SaveFileSystem> m_FileSystem;
     std::map<std::string, std::unique_ptr<OpenFile>, std::less<>> m_Files;
     std::shared_ptr<int> m_Life = std::make_shared<int>(0);
 };
