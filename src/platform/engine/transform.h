@@ -16,7 +16,6 @@ enum class Space { World, Self };
 class Transform final : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& other);
 
     // ---- local pose ----
     Vector3 localPosition() const { return m_LocalPosition; }
@@ -79,7 +78,7 @@ public:
     void SetAsLastSibling();
     void DetachChildren();
 
-    /// Set whenever the world pose changes; cleared by whoever reads it (the common engine's hasChanged).
+    /// Set whenever the world pose changes; only cleared by a caller, so whoever reads it clears it after use.
     bool hasChanged() const { return m_HasChanged; }
     void SetHasChanged(bool changed) { m_HasChanged = changed; }
 

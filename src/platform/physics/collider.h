@@ -27,7 +27,6 @@ class FieldList;
 class Collider : public Component {
 public:
     Collider();
-    Collider(const Collider& other);
     ~Collider() override;
 
     bool isTrigger() const { return m_IsTrigger; }

@@ -6,7 +6,7 @@ namespace kindling {
 
 using namespace physics_internal;
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : EngineSystem(0), m_Engine(engine), m_Bullet(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine), m_Bullet(std::make_unique<Bullet>()) {
     m_World = &m_Bullet->world;
     m_Bullet->filter.world = this;
     m_World->getPairCache()->setOverlapFilterCallback(&m_Bullet->filter);

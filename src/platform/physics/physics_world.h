@@ -41,8 +41,9 @@ struct Collision;
 /// Step (FixedStep, after the FixedUpdate calls): kinematic bodies take their transforms, the world advances one
 /// fixed step, dynamic bodies write their poses to their transforms, then trigger enter/stay/exit and collision
 /// enter calls go to the components on both objects (and on a body's object when the collider sits below it), in
-/// a fixed order of the pairs. Like the common engine, a trigger pair needs a body or a character controller on
-/// one side, and collision calls need a non-kinematic body on one side; disabled components receive them too.
+/// a fixed order of the pairs. A trigger pair needs a body or a character controller on one side (two static
+/// colliders never meet), and collision calls need a non-kinematic body on one side; disabled components receive
+/// them too.
 class PhysicsWorld final : public EngineSystem {
 public:
     static constexpr float MAX_QUERY_DISTANCE = 100000.0f;
@@ -58,7 +59,7 @@ public:
 
     Vector3 gravity() const { return m_Gravity; }
     void SetGravity(Vector3 gravity);
-    /// What UseGlobal means for queries; true at start, as in the common engine.
+    /// What UseGlobal means for queries; true at start, so a query sees triggers unless told otherwise.
     bool queriesHitTriggers() const { return m_QueriesHitTriggers; }
     void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
 
@@ -81,8 +82,8 @@ public:
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity(), LayerMask mask = DEFAULT_RAYCAST_LAYERS,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    /// Every collider along the ray, one hit each (its nearest), sorted nearest first. The common engine leaves
-    /// this order unspecified; here callers may rely on it. Reuses `hits`' storage; returns the count.
+    /// Every collider along the ray, one hit each (its nearest), sorted nearest first; callers may rely on the
+    /// order. Reuses `hits`' storage; returns the count.
     int RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits,
                    float maxDistance = std::numeric_limits<float>::infinity(), LayerMask mask = DEFAULT_RAYCAST_LAYERS,
                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -23,11 +23,6 @@ float DampingFor(float drag, float step) {
 
 Rigidbody::Rigidbody() = default;
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : Component(other), m_Mass(other.m_Mass), m_Drag(other.m_Drag), m_AngularDrag(other.m_AngularDrag),
-      m_UseGravity(other.m_UseGravity), m_IsKinematic(other.m_IsKinematic),
-      m_MaxAngularVelocity(other.m_MaxAngularVelocity) {}
-
 Rigidbody::~Rigidbody() {
     if (m_World) {
         m_World->RemoveBody(*this);

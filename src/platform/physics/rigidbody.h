@@ -31,7 +31,6 @@ enum class ForceMode { Force = 0, Acceleration = 5, Impulse = 1, VelocityChange 
 class Rigidbody : public Component {
 public:
     Rigidbody();
-    Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
     float mass() const { return m_Mass; }
