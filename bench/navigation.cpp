@@ -318,7 +318,8 @@ BENCHMARK(BM_AgentsFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_AgentsRawCrowd(benchmark::State& state) {
     TestCity city;
-    dtCrowd* crowd = dtAllocCrowd();
+    const std::unique_ptr<dtCrowd, decltype(&dtFreeCrowd)> owned(dtAllocCrowd(), &dtFreeCrowd);
+    dtCrowd* crowd = owned.get();
     crowd->init(kAgents, 0.5f, city.nav->mesh().detourMesh());
     dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;
@@ -364,7 +365,6 @@ void BM_AgentsRawCrowd(benchmark::State& state) {
             }
         }
     }
-    dtFreeCrowd(crowd);
     state.SetItemsProcessed(state.iterations() * kAgents);
 }
 BENCHMARK(BM_AgentsRawCrowd)->Unit(benchmark::kMicrosecond);
