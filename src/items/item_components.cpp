@@ -4,6 +4,7 @@
 #include "frontend/map_gui.h"
 #include "frontend/message_displayer.h"
 #include "items/inventory_controller.h"
+#include "items/inventory_panel.h"
 #include "items/item_container.h"
 #include "items/item_drag_handler.h"
 #include "items/loot_container_opener.h"
@@ -27,6 +28,7 @@ void RegisterItemComponents(ComponentRegistry& registry) {
     registry.Register<ItemDragHandler>();
     registry.Register<InventoryController>();
     registry.Register<LootContainerOpener>();
+    registry.Register<InventoryPanel>();
     registry.Register<StartupItems>();
     registry.Register<SpawnerMaster>();
     registry.Register<ItemSpawner>();

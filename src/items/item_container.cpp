@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
+#include "platform/ui/rect_transform.h"
 
 namespace kindling {
 
@@ -61,6 +62,12 @@ void ItemContainer::Setup(LootObject* lootObject) {
             slot->SetFilter(m_RequiredCategories, m_RequiredProperties);
             slot->Link(this, holders[i]);
             m_Runtime.slots.emplace_back(slot);
+            if (RectTransform* rect = slot->GetComponent<RectTransform>(); rect && m_Columns > 0) {
+                const int column = static_cast<int>(i) % m_Columns;
+                const int row = static_cast<int>(i) / m_Columns;
+                rect->SetAnchoredPosition(
+                    Vector2(static_cast<float>(column) * m_SlotSpacing.x, -static_cast<float>(row) * m_SlotSpacing.y));
+            }
         } else {
             // Hidden slots let go of their holders, so nothing reaches a holder through a slot nobody sees.
             slot->Link(this, nullptr);

@@ -4,6 +4,7 @@
 #include "items/item_holder.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/math/vector2.h"
 #include "platform/ui/pointer_events.h"
 
 #include <memory>
@@ -37,6 +38,10 @@ public:
     int m_PreviewSize = 0;
     std::vector<std::string> m_RequiredCategories;
     std::vector<std::string> m_RequiredProperties;
+    /// Lays the active slots out in rows of this many (0: slots stay where the template puts them), each
+    /// `m_SlotSpacing` from the last, rows going down.
+    int m_Columns = 0;
+    Vector2 m_SlotSpacing{70.0f, 70.0f};
 
     template <typename Fields>
     static void DescribeFields(Fields& f) {
@@ -46,7 +51,9 @@ public:
             .Field("m_SlotsParent", &ItemContainer::m_SlotsParent)
             .Field("m_PreviewSize", &ItemContainer::m_PreviewSize)
             .Field("m_RequiredCategories", &ItemContainer::m_RequiredCategories)
-            .Field("m_RequiredProperties", &ItemContainer::m_RequiredProperties);
+            .Field("m_RequiredProperties", &ItemContainer::m_RequiredProperties)
+            .Field("m_Columns", &ItemContainer::m_Columns)
+            .Field("m_SlotSpacing", &ItemContainer::m_SlotSpacing);
     }
 
     const std::string& Name() const { return _Name; }

@@ -6,6 +6,12 @@
 
 namespace kindling {
 
+void StartupItems::Start() {
+    if (m_GiveOnStart) {
+        SetPlayerDefaultInventory();
+    }
+}
+
 void StartupItems::SetPlayerDefaultInventory() {
     InventoryController* inventory = InventoryController::Instance();
     if (!inventory) {

@@ -25,6 +25,8 @@ public:
     std::vector<ItemToAdd> m_InventoryItemsDebug;
     std::vector<ItemToAdd> m_HotbarItemsDebug;
     float InitialMoney = 500.0f;
+    /// Gives the start items before the first frame, for scenes that no game flow starts.
+    bool m_GiveOnStart = false;
 
     template <typename Fields>
     static void DescribeFields(Fields& f) {
@@ -32,12 +34,15 @@ public:
             .Field("m_HotbarItems", &StartupItems::m_HotbarItems)
             .Field("m_InventoryItemsDebug", &StartupItems::m_InventoryItemsDebug)
             .Field("m_HotbarItemsDebug", &StartupItems::m_HotbarItemsDebug)
-            .Field("InitialMoney", &StartupItems::InitialMoney);
+            .Field("InitialMoney", &StartupItems::InitialMoney)
+            .Field("m_GiveOnStart", &StartupItems::m_GiveOnStart);
     }
 
     /// Money = InitialMoney, then the inventory items into "Inventory" and the hotbar items into "Hotbar", in order.
     /// A name the catalogue does not hold is a warning and adds nothing.
     void SetPlayerDefaultInventory();
+
+    void Start() override;
 };
 
 } // namespace kindling
