@@ -26,10 +26,10 @@ bool LoadGameData(Engine& engine, DataErrors& errors) {
     const std::string& root = engine.settings().dataFolder;
     const DataFolder folder(root.empty() ? DataFolder::BesideProgram() : root);
     if (folder.exists()) {
-        engine.System<ItemTables>().Load(folder, errors);
+        engine.Extension<ItemTables>().Load(folder, errors);
     }
     const bool loaded = LoadDesignerData(engine, errors);
-    engine.System<ItemTables>().CheckTemplates(engine.System<TemplateLibrary>(), errors);
+    engine.Extension<ItemTables>().CheckTemplates(engine.System<TemplateLibrary>(), errors);
     return loaded && errors.count() == before;
 }
 

@@ -3,6 +3,8 @@
 #include "events/gui_behaviour.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 #include <memory>
 

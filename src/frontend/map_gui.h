@@ -3,6 +3,8 @@
 #include "events/gui_behaviour.h"
 #include "platform/engine/ref.h"
 #include "platform/math/vector3.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/ui/rect_transform.h"
 
 namespace kindling {
 

@@ -5,7 +5,10 @@
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/math/vector2.h"
+#include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 #include <memory>
 #include <string>

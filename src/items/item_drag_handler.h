@@ -4,7 +4,9 @@
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/input/key_code.h"
+#include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/text.h"
 
 #include <memory>
 

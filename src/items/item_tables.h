@@ -26,7 +26,7 @@ struct LootTableAsset {
 };
 
 /// The item catalogue and the loot tables of data/items/, loaded once at start-up.
-class ItemTables : public EngineSystem {
+class ItemTables : public EngineExtension {
 public:
     static constexpr const char* kItemsFile = "items/items.json";
     static constexpr const char* kLootTablesFile = "items/loot_tables.json";

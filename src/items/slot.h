@@ -4,7 +4,9 @@
 #include "items/item_holder.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
+#include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/text.h"
 
 #include <memory>
 #include <string>

@@ -86,7 +86,7 @@ TEST_F(InventoryTest, EquippedPanelShowsTheClipAndCarriedAmmunition) {
     info.m_EquippedInfoWindow = Ref<GameObject>(&window);
     info.m_EquippedItemName = Ref<Text>(&Make("Name", &window).AddComponent<Text>());
     info.m_AmmoInfo = Ref<Text>(&Make("Ammo", &window).AddComponent<Text>());
-    player.ChangeEquippedItem.SetTryer([](const std::shared_ptr<SavableItem>&, const bool&) { return true; });
+    player.ChangeEquippedItem.SetTryer(Unowned([](const std::shared_ptr<SavableItem>&, const bool&) { return true; }));
     RunFrames(1);
 
     // A gun: the test catalogue's Axe given an ammunition type and a clip.

@@ -171,7 +171,7 @@ TEST_F(InventoryTest, RemovingCountingPouringFitting) {
 TEST_F(InventoryTest, HoldersAnnounceChangesOnceAndEmptyAtZero) {
     auto holder = std::make_shared<ItemHolder>();
     int updates = 0;
-    holder->Updated.AddListener([&updates](const std::shared_ptr<ItemHolder>&) { ++updates; });
+    holder->Updated.AddListener(Unowned([&updates](const std::shared_ptr<ItemHolder>&) { ++updates; }));
     auto axe = Item("Axe");
     auto other = std::make_shared<ItemHolder>();
     for (int i = 0; i < 4; ++i) {
@@ -181,7 +181,7 @@ TEST_F(InventoryTest, HoldersAnnounceChangesOnceAndEmptyAtZero) {
     holder->SetItem(axe);
     updates = 0;
     int propertyChanges = 0;
-    axe->PropertyChanged.AddListener([&propertyChanges](const auto&) { ++propertyChanges; });
+    axe->PropertyChanged.AddListener(Unowned([&propertyChanges](const auto&) { ++propertyChanges; }));
     axe->GetPropertyValue("Durability")->SetValue(ItemProperty::Type::Float, ItemProperty::Float{5, 100});
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(propertyChanges, 1);
@@ -280,7 +280,7 @@ TEST_F(DragTest, SplitDropStackAndSwap) {
 TEST_F(DragTest, ReleasedOutsideEverySlot) {
     Fill(inventoryLoot, {{"Apple", 3}, {"Wood", 5}, {"", 0}, {"", 0}});
     int heard = 0;
-    drag.PlayerDroppedItem.AddListener([&heard](const std::shared_ptr<SavableItem>&) { ++heard; });
+    drag.PlayerDroppedItem.AddListener(Unowned([&heard](const std::shared_ptr<SavableItem>&) { ++heard; }));
     // An item without a world object goes back to its own slot.
     Begin(InventorySlot(0));
     drag.EndDragOver(nullptr);

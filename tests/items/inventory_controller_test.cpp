@@ -73,8 +73,8 @@ TEST_F(InventoryTest, DamageWearsEquipmentAndDeathEmptiesEverything) {
     auto helmet = Item("Helmet");
     headLoot.ItemHolders()[0]->SetItem(helmet);
     int changes = 0;
-    inventory->EquipmentChanged.AddListener([&changes](const std::shared_ptr<ItemHolder>&) { ++changes; });
-    player.ChangeHealth.SetTryer([](const std::shared_ptr<HealthEventData>&) { return true; });
+    inventory->EquipmentChanged.AddListener(Unowned([&changes](const std::shared_ptr<ItemHolder>&) { ++changes; }));
+    player.ChangeHealth.SetTryer(Unowned([](const std::shared_ptr<HealthEventData>&) { return true; }));
     player.ChangeHealth.Try(std::make_shared<HealthEventData>(5.0f));
     EXPECT_TRUE(headLoot.ItemHolders()[0]->HasItem());
     player.ChangeHealth.Try(std::make_shared<HealthEventData>(-5.0f));
@@ -140,7 +140,7 @@ protected:
     std::shared_ptr<SpawnerMasterSetting> Table(const std::string& name) {
         auto table = std::make_shared<SpawnerMasterSetting>();
         table->m_Name = name;
-        engine().System<ItemTables>().AddLootTable(table);
+        engine().Extension<ItemTables>().AddLootTable(table);
         return table;
     }
 };

@@ -50,7 +50,7 @@ protected:
         DataErrors errors;
         database = ItemDatabase::Read(nlohmann::json::parse(kTestCatalogue), DataPlace("test"), errors);
         EXPECT_TRUE(errors.empty());
-        engine().System<ItemTables>().SetDatabase(database);
+        engine().Extension<ItemTables>().SetDatabase(database);
     }
 
     std::shared_ptr<ItemData> Data(const std::string& name) const {

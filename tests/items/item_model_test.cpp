@@ -57,7 +57,7 @@ class ValueEngineTest : public EngineTest {};
 TEST_F(ValueEngineTest, SetValueSendsOnceAndRefusesTheWrongKind) {
     auto value = std::make_shared<ItemProperty::Value>("Durability", Type::Float);
     int heard = 0;
-    value->Changed()->AddListener([&heard](const std::shared_ptr<ItemProperty::Value>&) { ++heard; });
+    value->Changed()->AddListener(Unowned([&heard](const std::shared_ptr<ItemProperty::Value>&) { ++heard; }));
     EXPECT_TRUE(value->SetValue(Type::Float, ItemProperty::Float{3, 4}));
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(value->Float().m_Current, 3.0f);
@@ -139,7 +139,7 @@ TEST_F(ItemTest, ConstructionClampsAndClonesItsValues) {
 
     int stackChanges = 0;
     auto wood = Item("Wood", 5);
-    wood->StackChanged.AddListener([&stackChanges] { ++stackChanges; });
+    wood->StackChanged.AddListener(Unowned([&stackChanges] { ++stackChanges; }));
     wood->SetCurrentInStack(0);
     EXPECT_EQ(wood->CurrentInStack(), 0);
     EXPECT_EQ(stackChanges, 1);
@@ -212,7 +212,7 @@ TEST_F(ItemTest, DescriptionsFormatThePropertyValues) {
 TEST_F(ItemTest, BindingTwiceSubscribesOnce) {
     auto axe = Item("Axe");
     int heard = 0;
-    axe->PropertyChanged.AddListener([&heard](const std::shared_ptr<ItemProperty::Value>&) { ++heard; });
+    axe->PropertyChanged.AddListener(Unowned([&heard](const std::shared_ptr<ItemProperty::Value>&) { ++heard; }));
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(axe->OnLoad(database.get()));
     }
@@ -286,7 +286,7 @@ TEST_F(ItemTest, LoadedInstancesAreCheckedWhenBound) {
     EXPECT_EQ(durability->Float().m_Current, 100.0f);
     EXPECT_EQ(log().warnings().size(), 1u);
     int heard = 0;
-    axe->PropertyChanged.AddListener([&heard](const std::shared_ptr<ItemProperty::Value>&) { ++heard; });
+    axe->PropertyChanged.AddListener(Unowned([&heard](const std::shared_ptr<ItemProperty::Value>&) { ++heard; }));
     durability->SetValue(Type::Float, ItemProperty::Float{1, 100});
     EXPECT_EQ(heard, 1);
 }

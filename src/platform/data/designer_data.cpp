@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input_layer.h"
 #include "platform/localisation/localisation.h"
+#include "platform/render/render_system.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -83,7 +84,7 @@ void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
                             (relative.find('/') == relative.rfind('/') &&
                              (folderName == TemplateLibrary::kFolder || folderName == SceneManager::kFolder ||
                               folderName == Localisation::kFolder || folderName == AudioSystem::kFolder ||
-                              folderName == AnimationSystem::kFolder));
+                              folderName == AnimationSystem::kFolder || folderName == RenderSystem::kFolder));
         if (!loaded && !error) {
             files.push_back(relative);
         }
@@ -109,9 +110,10 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors) {
     engine.System<AssetCatalog>().Load(folder, errors);
     engine.System<InputLayer>().LoadAxes(folder, errors);
     engine.System<Localisation>().Load(folder, errors);
-    // Templates and scenes name clips and controllers, so these tables come first.
+    // Templates and scenes name clips, controllers, meshes and materials, so these tables come first.
     engine.System<AudioSystem>().LoadTables(folder, errors);
     engine.System<AnimationSystem>().LoadTables(folder, errors);
+    engine.System<RenderSystem>().LoadTables(folder, errors);
     TemplateLibrary& templates = engine.System<TemplateLibrary>();
     templates.Load(folder, errors);
     SceneManager& scenes = engine.System<SceneManager>();
