@@ -69,6 +69,17 @@ void InventoryController::Awake() {
     }
     if (PlayerEventHandler* player = GameController::LocalPlayer()) {
         m_Runtime.player = Ref<PlayerEventHandler>(player);
+        // The player's collections live apart from the player object; what they throw out leaves from the player
+        // unless they name a drop point of their own.
+        std::vector<LootObject*> own = {InventoryLoot.get(), HotbarLoot.get()};
+        for (const Ref<LootObject>& loot : EquipmentLoots) {
+            own.push_back(loot.get());
+        }
+        for (LootObject* loot : own) {
+            if (loot && !loot->m_DropPoint) {
+                loot->m_DropPoint = Ref<GameObject>(&player->gameObject());
+            }
+        }
         player->ChangeHealth.AddListener(Bind<&InventoryController::OnChangeHealth>(this));
         player->Death.AddListener(Bind<&InventoryController::OnDeath>(this));
     }

@@ -114,7 +114,8 @@ TEST_F(InventoryTest, DroppingThrowsTheItemAsAPickup) {
     GameObject& axePickup = *engine().System<TemplateLibrary>().Instantiate("Axe Pickup", {}, {});
     axePickup.AddComponent<Rigidbody>();
     engine().Destroy(axePickup);
-    inventoryLoot.transform().SetPosition({1, 2, 3});
+    // The player's collections throw from the player.
+    playerObject.transform().SetPosition({1, 2, 3});
     auto axe = Item("Axe");
     EXPECT_TRUE(inventoryLoot.Try_DropItem(axe));
     ItemPickup* pickup = engine().FindObjectOfType<ItemPickup>();
