@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/object.h"
+#include "platform/engine/unowned.h"
 
 #include <cstddef>
 #include <cstring>
@@ -21,18 +22,6 @@ namespace kindling {
 
 template <typename Signature>
 class Callback;
-
-/// A lambda or functor given without an owner, written `Unowned([&] { ... })`. Nothing guards it: it runs for as
-/// long as it stays registered, so it must not capture a component or object that may be destroyed first. Meant for
-/// code that owns both sides (a test, a hub wiring its own channels); a component binds a member or gives itself as
-/// the owner instead.
-template <typename F>
-struct Unowned {
-    explicit Unowned(F f) : functor(std::move(f)) {}
-    F functor;
-};
-template <typename F>
-Unowned(F) -> Unowned<F>;
 
 /// A listener or tryer: a function together with what it is bound to, kept inline (no allocation).
 ///
