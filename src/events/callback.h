@@ -36,7 +36,8 @@ class Callback;
 ///
 /// Captures: a lambda may capture references, pointers and plain values (it is copied byte for byte), at most
 /// kStorageSize (32) bytes of them, that is four pointers or references. For more, keep the state in the component
-/// and capture `this`, or bind a member function.
+/// and capture `this`, or bind a member function. A larger capture does not compile; the message names this limit
+/// and these ways out.
 ///
 /// Once the object a callback is bound to or owned by is destroyed, the callback counts as absent: a list skips it
 /// and a single tryer or filter reads as unset. This holds also for a member bound through an interface the object
