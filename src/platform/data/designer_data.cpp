@@ -11,6 +11,7 @@
 #include "platform/input/input_layer.h"
 #include "platform/localisation/localisation.h"
 #include "platform/physics/physics_assets.h"
+#include "platform/render/render_system.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -75,7 +76,7 @@ void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
     }
     const auto isFlatFolder = [](const std::string& name) {
         return name == TemplateLibrary::kFolder || name == SceneManager::kFolder || name == Localisation::kFolder ||
-               name == AudioSystem::kFolder || name == AnimationSystem::kFolder;
+               name == AudioSystem::kFolder || name == AnimationSystem::kFolder || name == RenderSystem::kFolder;
     };
     std::vector<std::string> files;
     for (auto it = std::filesystem::recursive_directory_iterator(*root, error);
@@ -134,9 +135,10 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors) {
     engine.System<PhysicsAssets>().CheckCatalogue(errors);
     engine.System<InputLayer>().LoadAxes(folder, errors);
     engine.System<Localisation>().Load(folder, errors);
-    // Templates and scenes name clips and controllers, so these tables come first.
+    // Templates and scenes name clips, controllers, meshes and materials, so these tables come first.
     engine.System<AudioSystem>().LoadTables(folder, errors);
     engine.System<AnimationSystem>().LoadTables(folder, errors);
+    engine.System<RenderSystem>().LoadTables(folder, errors);
     TemplateLibrary& templates = engine.System<TemplateLibrary>();
     templates.Load(folder, errors);
     SceneManager& scenes = engine.System<SceneManager>();

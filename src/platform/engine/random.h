@@ -41,7 +41,7 @@ private:
     uint64_t m_Draws = 0;
 };
 
-/// The common engine's static face of the current engine's generator.
+/// Static calls on the current engine's generator, for code that holds no engine.
 struct Random {
     static void InitState(int seed);
     static float value();
