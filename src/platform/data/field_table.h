@@ -121,13 +121,13 @@ public:
             entry->Read(owner, value, context, place.Field(name));
         }
     }
+    /// The same fields, for copying.
+    const FieldCopyTable<Base>& copies() const { return m_Copies; }
     void CollectTypes(FieldTypeCatalogue& catalogue) const {
         for (const auto& entry : m_Entries) {
             entry->CollectTypes(catalogue);
         }
     }
-    /// The same fields, for copying.
-    const FieldCopyTable<Base>& copies() const { return m_Copies; }
     nlohmann::ordered_json Write(const Base& owner) const {
         nlohmann::ordered_json out = nlohmann::ordered_json::object();
         for (const auto& entry : m_Entries) {
