@@ -28,7 +28,6 @@ class Callback;
 /// the owner instead.
 template <typename F>
 struct Unowned {
-    // A constructor, not aggregate initialisation from parentheses, which clang 14 (the sanitizer build) lacks.
     explicit Unowned(F f) : functor(std::move(f)) {}
     F functor;
 };
