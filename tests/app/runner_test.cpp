@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace kindling::test {
 namespace {
@@ -152,6 +155,15 @@ TEST_F(RunnerTest, AnInputScriptCanEndTheRun) {
     EXPECT_EQ(Run(options), 1) << "a folder is no script";
     EXPECT_EQ(m_Err.str(), "error: " + options.inputScript + ": is a folder, not an input script\n" +
                                "kindling: the input script \"" + options.inputScript + "\" cannot be played\n");
+
+    // A pipe the user names (`--input <(...)`) is read to its end.
+    options.inputScript = m_Folder / "pipe";
+    ASSERT_EQ(::mkfifo(options.inputScript.c_str(), 0600), 0);
+    std::thread writer([path = options.inputScript] { std::ofstream(path) << "at 0.25s quit\n"; });
+    const int code = Run(options);
+    writer.join();
+    EXPECT_EQ(code, 0) << m_Err.str();
+    EXPECT_THAT(m_Out.str(), ::testing::StartsWith("summary: frames=15 "));
 }
 
 TEST_F(RunnerTest, UnusableDataScriptsOrScenesEndTheRunWithAnError) {
