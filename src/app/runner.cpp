@@ -18,7 +18,7 @@ namespace kindling {
 
 bool LoadGameData(Engine& engine, DataErrors& errors) {
     RegisterGameComponents(engine.System<ComponentRegistry>());
-    return LoadDesignerData(engine, errors);
+    return LoadDesignerData(engine, errors, GameTables());
 }
 
 int RunGame(const RunOptions& options, std::ostream& out) {

@@ -10,6 +10,8 @@
 #include "frontend/analytic_manager.h"
 #include "platform/data/component_registry.h"
 #include "player/generic_vitals.h"
+#include "player/input_manager.h"
+#include "player/player_body_components.h"
 #include "player/player_vitals.h"
 #include "research/research_controller.h"
 #include "world/progress_manager.h"
@@ -28,6 +30,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // vitals
     registry.Register<GenericVitals>();
     registry.Register<PlayerVitals>();
+    RegisterPlayerBodyComponents(registry);
 
     // scene-wide managers
     registry.Register<GameController>();
@@ -35,6 +38,13 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<ResearchController>();
     registry.Register<ProgressManager>();
     registry.Register<AnalyticManager>();
+}
+
+std::span<const DesignerTable> GameTables() {
+    static constexpr DesignerTable kTables[] = {
+        {InputManager::kInputSetFile, &InputManager::LoadInputSet},
+    };
+    return kTables;
 }
 
 } // namespace kindling

@@ -64,7 +64,7 @@ namespace {
 
 /// Content tables that no loader of the engine reads yet are still read once, so a syntax error or a key given twice
 /// in any of them shows at start-up.
-void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
+void CheckOtherTables(const DataFolder& folder, std::span<const DesignerTable> tables, DataErrors& errors) {
     std::error_code error;
     const auto root = folder.Resolve(".");
     if (!root) {
@@ -84,7 +84,9 @@ void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
                              (folderName == TemplateLibrary::kFolder || folderName == SceneManager::kFolder ||
                               folderName == Localisation::kFolder || folderName == AudioSystem::kFolder ||
                               folderName == AnimationSystem::kFolder));
-        if (!loaded && !error) {
+        const bool loadedAbove = std::any_of(tables.begin(), tables.end(),
+                                             [&](const DesignerTable& table) { return relative == table.file; });
+        if (!loaded && !loadedAbove && !error) {
             files.push_back(relative);
         }
     }
@@ -97,6 +99,10 @@ void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
 } // namespace
 
 bool LoadDesignerData(Engine& engine, DataErrors& errors) {
+    return LoadDesignerData(engine, errors, {});
+}
+
+bool LoadDesignerData(Engine& engine, DataErrors& errors, std::span<const DesignerTable> tables) {
     const std::string& root = engine.settings().dataFolder;
     const DataFolder folder(root.empty() ? DataFolder::BesideProgram() : root);
     if (!folder.exists()) {
@@ -112,11 +118,14 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors) {
     // Templates and scenes name clips and controllers, so these tables come first.
     engine.System<AudioSystem>().LoadTables(folder, errors);
     engine.System<AnimationSystem>().LoadTables(folder, errors);
+    for (const DesignerTable& table : tables) {
+        table.load(engine, folder, errors);
+    }
     TemplateLibrary& templates = engine.System<TemplateLibrary>();
     templates.Load(folder, errors);
     SceneManager& scenes = engine.System<SceneManager>();
     scenes.Load(folder, errors);
-    CheckOtherTables(folder, errors);
+    CheckOtherTables(folder, tables, errors);
     templates.CheckAll(errors);
     scenes.CheckAll(errors);
     return errors.count() == before;

@@ -1,0 +1,16 @@
+#include "player/player_body_components.h"
+
+#include "platform/data/component_registry.h"
+#include "player/cf2_fix.h"
+#include "player/input_manager.h"
+#include "player/player_input_handler.h"
+
+namespace kindling {
+
+void RegisterPlayerBodyComponents(ComponentRegistry& registry) {
+    registry.Register<InputManager>();
+    registry.Register<PlayerInputHandler>();
+    registry.Register<CF2Fix>();
+}
+
+} // namespace kindling
