@@ -1,9 +1,11 @@
 #include "player/player_body_components.h"
 
 #include "platform/data/component_registry.h"
+#include "player/cc_driven_controller.h"
 #include "player/cf2_fix.h"
 #include "player/input_manager.h"
 #include "player/player_input_handler.h"
+#include "player/root_height_handler.h"
 
 namespace kindling {
 
@@ -11,6 +13,8 @@ void RegisterPlayerBodyComponents(ComponentRegistry& registry) {
     registry.Register<InputManager>();
     registry.Register<PlayerInputHandler>();
     registry.Register<CF2Fix>();
+    registry.Register<CCDrivenController>();
+    registry.Register<RootHeightHandler>();
 }
 
 } // namespace kindling
