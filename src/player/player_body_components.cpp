@@ -4,6 +4,7 @@
 #include "player/cc_driven_controller.h"
 #include "player/cf2_fix.h"
 #include "player/input_manager.h"
+#include "player/mouse_look.h"
 #include "player/player_input_handler.h"
 #include "player/root_height_handler.h"
 
@@ -15,6 +16,7 @@ void RegisterPlayerBodyComponents(ComponentRegistry& registry) {
     registry.Register<CF2Fix>();
     registry.Register<CCDrivenController>();
     registry.Register<RootHeightHandler>();
+    registry.Register<MouseLook>();
 }
 
 } // namespace kindling
