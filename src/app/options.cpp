@@ -34,7 +34,9 @@ std::string UsageText() {
            "  --data DIR             the designer data folder (default: \"data\" beside the program)\n"
            "  --save-dir DIR         the folder of the save file (default: the user's data folder)\n"
            "  --prefs-dir DIR        the folder of the stored preferences (default: the user's configuration folder)\n"
-           "  --list-components      list the component types designer data can name, with their fields\n";
+           "  --list-components      list the component types designer data can name, with their fields\n"
+           "  --state-hash           print a hash of the game state at the end: the same seed, data and input\n"
+           "                         script give the same hash\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -55,6 +57,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             o.quiet = true;
         } else if (arg == "--list-components") {
             o.listComponents = true;
+        } else if (arg == "--state-hash") {
+            o.stateHash = true;
         } else if (arg == "--scene" || arg == "--input" || arg == "--data" || arg == "--save-dir" ||
                    arg == "--prefs-dir") {
             const std::string* v = value(arg == "--scene" ? "a scene name" : arg == "--input" ? "a file" : "a folder");

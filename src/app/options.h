@@ -29,6 +29,8 @@ struct RunOptions {
     std::string prefsFolder;
     /// Print the component types designer data can name, with their fields, and exit.
     bool listComponents = false;
+    /// Print a hash of the game state at the end of the run.
+    bool stateHash = false;
 };
 
 struct ParseResult {

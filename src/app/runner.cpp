@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include "app/state_hash.h"
 #include "app/status_line.h"
 #include "game/game_components.h"
 #include "platform/data/component_registry.h"
@@ -10,11 +11,41 @@
 #include "platform/input/input_layer.h"
 #include "platform/input/input_script.h"
 #include "platform/math/text.h"
+#include "platform/prefs/preferences.h"
+#include "player/input_manager.h"
+#include "player/mouse_look.h"
+#include "rules/static_values.h"
 
 #include <iostream>
 #include <ostream>
 
 namespace kindling {
+
+namespace {
+
+/// A script's button names are the shipped input set's.
+std::optional<KeyCode> ShippedButtonKey(std::string_view button) {
+    if (const InputData* set = InputManager::ShippedInputSet()) {
+        for (const Button& b : set->m_Buttons) {
+            if (b.Name() == button) {
+                return b.Key();
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+/// Degrees the player's view turns per unit of look axis, as the first active view turns it now.
+float ViewDegreesPerUnit() {
+    const MouseLook* view = Engine::Current().FindObjectOfType<MouseLook>();
+    if (!view) {
+        return 0.0f;
+    }
+    return view->m_Sensitivity * PlayerPrefs::GetFloat(StaticValues::PlayerPrefs::SENSITIVITY,
+                                                       StaticValues::GameSettings::DEFAULT_SENSITIVITY);
+}
+
+} // namespace
 
 bool LoadGameData(Engine& engine, DataErrors& errors) {
     RegisterGameComponents(engine.System<ComponentRegistry>());
@@ -49,13 +80,13 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
     const ScriptedInput* playing = nullptr;
     if (!options.inputScript.empty()) {
-        auto script = InputScript::ReadFile(options.inputScript, settings.frameTime, errors);
+        auto script = InputScript::ReadFile(options.inputScript, settings.frameTime, errors, &ShippedButtonKey);
         InputLayer& input = engine.System<InputLayer>();
         if (!script || !script->CheckAxes(input, errors)) {
             err << "kindling: the input script \"" << options.inputScript << "\" cannot be played\n";
             return 1;
         }
-        auto backend = std::make_unique<ScriptedInput>(std::move(*script));
+        auto backend = std::make_unique<ScriptedInput>(std::move(*script), &ViewDegreesPerUnit);
         playing = backend.get();
         input.SetBackend(std::move(backend));
     }
@@ -87,6 +118,9 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         << "s real-time=" << FormatFixed(engine.time().unscaledTime(), 2) << "s seed=" << options.seed << " scene=\""
         << engine.System<SceneManager>().activeSceneName() << "\""
         << " quit=" << (engine.application().quitRequested ? "yes" : "no") << "\n";
+    if (options.stateHash) {
+        out << "state-hash: " << StateHash(engine) << "\n";
+    }
     return 0;
 }
 

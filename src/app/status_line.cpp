@@ -22,7 +22,8 @@ std::string StatusLine(Engine& engine) {
         line += " health=" + FormatFixed(player->Health.Get(), 2) +
                 " stamina=" + FormatFixed(player->Stamina.Get(), 2) +
                 " hunger=" + FormatFixed(player->Hunger.Get(), 2) + " thirst=" + FormatFixed(player->Thirst.Get(), 2) +
-                " position=" + player->transform().position().ToString();
+                " position=" + player->transform().position().ToString() +
+                " look=" + player->LookDirection.Get().ToString();
     }
     if (const Sky* sky = engine.FindObjectOfType<Sky>()) {
         const DateTime now = sky->dateTime();

@@ -55,7 +55,8 @@ TEST_F(RunnerTest, StatusLinesFollowThePlayerOfTheShippedCity) {
     std::getline(lines, second);
     EXPECT_THAT(first, ::testing::StartsWith("[t=60.00s frame=3600 "));
     EXPECT_THAT(first, ::testing::HasSubstr(
-                           "] health=100.00 stamina=100.00 hunger=95.80 thirst=100.00 position=(0.00, 1.00, 0.00)"));
+                           "] health=100.00 stamina=100.00 hunger=95.80 thirst=100.00 position=(0.00, 0.00, -6.00) "
+                           "look=(0.00, 0.00, 1.00)"));
     EXPECT_THAT(second, ::testing::StartsWith("[t=120.00s frame=7200 "));
     EXPECT_THAT(second, ::testing::HasSubstr(" hunger=91.60 "));
 }
