@@ -190,7 +190,7 @@ void InputManager::LoadInputSet(Engine& engine, const DataFolder& folder, DataEr
         }
     }
     if (errors.count() == before) {
-        GameRegistry& registry = engine.System<GameRegistry>();
+        GameRegistry& registry = engine.Extension<GameRegistry>();
         registry.AddResource(std::move(data));
     }
 }

@@ -75,14 +75,14 @@ TEST_F(MovementTest, RunningIsFasterDrainsStaminaAndStopsAtZeroOrBackward) {
     EXPECT_FALSE(player.Run.TryStart()) << "it needs forward input";
 
     player.MovementInput.Set({0, 1});
-    player.Aim.AddStartTryer([] { return true; });
+    player.Aim.AddStartTryer(Unowned([] { return true; }));
     ASSERT_TRUE(player.Aim.TryStart());
     EXPECT_FALSE(player.Run.TryStart()) << "not while aiming";
 }
 
 TEST_F(MovementTest, AJumpCostsStaminaRisesAtItsSpeedAndLandsWithLand) {
     std::vector<float> landed;
-    player.Land.AddListener([&landed](const float& speed) { landed.push_back(speed); });
+    player.Land.AddListener(Unowned([&landed](const float& speed) { landed.push_back(speed); }));
     player.Stamina.Set(4.0f);
     EXPECT_FALSE(player.Jump.TryStart());
     player.Stamina.Set(6.0f);

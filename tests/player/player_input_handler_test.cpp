@@ -151,20 +151,20 @@ protected:
         Record(player.Crouch, "Crouch");
         Record(player.Aim, "Aim");
         Record(player.ShowMap, "ShowMap");
-        player.InteractOnce.AddListener([this] { calls.push_back("InteractOnce"); });
-        player.AttackOnce.AddListener([this] { calls.push_back("AttackOnce"); });
-        player.AttackContinuously.AddListener([this] { calls.push_back("AttackContinuously"); });
-        player.Reload.AddListener([this] { calls.push_back("Reload"); });
-        player.PlaceObject.AddListener([this] { calls.push_back("PlaceObject"); });
+        player.InteractOnce.AddListener(Unowned([this] { calls.push_back("InteractOnce"); }));
+        player.AttackOnce.AddListener(Unowned([this] { calls.push_back("AttackOnce"); }));
+        player.AttackContinuously.AddListener(Unowned([this] { calls.push_back("AttackContinuously"); }));
+        player.Reload.AddListener(Unowned([this] { calls.push_back("Reload"); }));
+        player.PlaceObject.AddListener(Unowned([this] { calls.push_back("PlaceObject"); }));
         RunFrames(1);
         calls.clear();
     }
 
     // The fixture outlives every callback, so plain lambdas bound by `this` are safe.
     void Record(Activity& activity, const char* name) {
-        activity.AddStartTryer([this, name] { return Note(name, ".TryStart"); });
-        activity.AddStopTryer([this, name] { return Note(name, ".TryStop"); });
-        activity.AddStopListener([this, name] { calls.push_back(std::string(name) + ".Stopped"); });
+        activity.AddStartTryer(Unowned([this, name] { return Note(name, ".TryStart"); }));
+        activity.AddStopTryer(Unowned([this, name] { return Note(name, ".TryStop"); }));
+        activity.AddStopListener(Unowned([this, name] { calls.push_back(std::string(name) + ".Stopped"); }));
     }
     bool Note(const char* name, const char* what) {
         calls.push_back(std::string(name) + what);

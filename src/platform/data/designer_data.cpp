@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input_layer.h"
 #include "platform/localisation/localisation.h"
+#include "platform/render/render_system.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -83,7 +84,7 @@ void CheckOtherTables(const DataFolder& folder, std::span<const DesignerTable> t
                             (relative.find('/') == relative.rfind('/') &&
                              (folderName == TemplateLibrary::kFolder || folderName == SceneManager::kFolder ||
                               folderName == Localisation::kFolder || folderName == AudioSystem::kFolder ||
-                              folderName == AnimationSystem::kFolder));
+                              folderName == AnimationSystem::kFolder || folderName == RenderSystem::kFolder));
         const bool loadedAbove = std::any_of(tables.begin(), tables.end(),
                                              [&](const DesignerTable& table) { return relative == table.file; });
         if (!loaded && !loadedAbove && !error) {
@@ -115,9 +116,10 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors, std::span<const Design
     engine.System<AssetCatalog>().Load(folder, errors);
     engine.System<InputLayer>().LoadAxes(folder, errors);
     engine.System<Localisation>().Load(folder, errors);
-    // Templates and scenes name clips and controllers, so these tables come first.
+    // Templates and scenes name clips, controllers, meshes and materials, so these tables come first.
     engine.System<AudioSystem>().LoadTables(folder, errors);
     engine.System<AnimationSystem>().LoadTables(folder, errors);
+    engine.System<RenderSystem>().LoadTables(folder, errors);
     for (const DesignerTable& table : tables) {
         table.load(engine, folder, errors);
     }

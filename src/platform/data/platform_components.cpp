@@ -2,6 +2,7 @@
 #include "platform/data/media_components.h"
 #include "platform/navigation/navigation_components.h"
 #include "platform/physics/physics_components.h"
+#include "platform/render/render_components.h"
 
 namespace kindling {
 
@@ -12,6 +13,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     RegisterMediaComponents(registry);
     RegisterPhysicsComponents(registry);
     RegisterNavigationComponents(registry);
+    RegisterRenderComponents(registry);
 }
 
 } // namespace kindling
