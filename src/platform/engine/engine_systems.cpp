@@ -12,6 +12,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/pool/pool_manager.h"
 #include "platform/prefs/preferences.h"
+#include "platform/render/render_system.h"
 #include "platform/save/save_store.h"
 #include "platform/services/advertising.h"
 #include "platform/services/analytics.h"
@@ -49,6 +50,7 @@ void BuildEngineSystems(Engine& engine) {
     engine.AddSystem<Preferences>();
     engine.AddSystem<SaveStore>();
     engine.AddSystem<Analytics>();
+    engine.AddSystem<RenderSystem>();
 }
 
 } // namespace kindling
