@@ -26,7 +26,7 @@ namespace {
 /// A script's button names are the shipped input set's.
 std::optional<KeyCode> ShippedButtonKey(std::string_view button) {
     if (const InputData* set = InputManager::ShippedInputSet()) {
-        for (const Button& b : set->m_Buttons) {
+        for (const InputData::Button& b : set->m_Buttons) {
             if (b.Name() == button) {
                 return b.Key();
             }

@@ -23,11 +23,11 @@ std::span<const EnumName> EnumNamesOf(InputMode) {
 
 } // namespace ET
 
-void Button::DescribeFields(RecordFields<Button>& fields) {
+void InputData::Button::DescribeFields(RecordFields<Button>& fields) {
     fields.Field("m_ButtonName", &Button::m_ButtonName).Field("m_Key", &Button::m_Key);
 }
 
-void Axis::DescribeFields(RecordFields<Axis>& fields) {
+void InputData::Axis::DescribeFields(RecordFields<Axis>& fields) {
     fields.Field("m_AxisName", &Axis::m_AxisName)
         .Field("m_Normalize", &Axis::m_Normalize)
         .Field("m_AxisType", &Axis::m_AxisType)

@@ -33,7 +33,7 @@ void InputManager::SetInputData(kindling::InputData data) {
     m_Reported.clear();
 }
 
-const Axis* InputManager::FindAxis(std::string_view name) const {
+const InputManager::Axis* InputManager::FindAxis(std::string_view name) const {
     for (const Axis& axis : m_InputData.m_Axes) {
         if (axis.AxisName() == name) {
             return &axis;
@@ -42,7 +42,7 @@ const Axis* InputManager::FindAxis(std::string_view name) const {
     return nullptr;
 }
 
-const Button* InputManager::FindButton(std::string_view name) const {
+const InputManager::Button* InputManager::FindButton(std::string_view name) const {
     for (const Button& button : m_InputData.m_Buttons) {
         if (button.Name() == name) {
             return &button;

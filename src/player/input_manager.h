@@ -21,6 +21,9 @@ class Engine;
 /// gives 0, so the caller's frame goes on. A button name the set lacks reads as never pressed.
 class InputManager : public Component {
 public:
+    using Button = kindling::InputData::Button;
+    using Axis = kindling::InputData::Axis;
+
     /// The name of the shipped set's file inside the data folder.
     static constexpr const char* kInputSetFile = "input/input_set.json";
 

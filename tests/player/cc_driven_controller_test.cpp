@@ -126,7 +126,8 @@ TEST_F(MovementTest, ClimbsAStepButAWallStopsItAndIsNoSlope) {
     Box("Wall", {0, 1.5f, 8}, {4, 3, 0.5f});
     player.MovementInput.Set({0, 1});
     RunFrames(90);
-    EXPECT_NEAR(position().y, 0.25f + capsule.skinWidth(), 0.03f) << "up the step";
+    EXPECT_GE(position().y, 0.245f) << "up the step";
+    EXPECT_LE(position().y, 0.25f + capsule.skinWidth() + 0.01f);
     RunFrames(180);
     EXPECT_NEAR(position().z, 8.0f - 0.25f - capsule.radius() - capsule.skinWidth(), 0.05f) << "against the wall";
     EXPECT_LT(std::fabs(player.Velocity.Get().z), 0.1f);

@@ -20,6 +20,9 @@
 namespace kindling::test {
 namespace {
 
+using Button = InputData::Button;
+using Axis = InputData::Axis;
+
 /// The set the tests play with: the handler's names on the desktop keys.
 InputData DesktopSet() {
     InputData data;
