@@ -6,6 +6,7 @@
 #include "player/input_manager.h"
 #include "player/mouse_look.h"
 #include "player/player_input_handler.h"
+#include "player/raycast_manager.h"
 #include "player/root_height_handler.h"
 
 namespace kindling {
@@ -17,6 +18,7 @@ void RegisterPlayerBodyComponents(ComponentRegistry& registry) {
     registry.Register<CCDrivenController>();
     registry.Register<RootHeightHandler>();
     registry.Register<MouseLook>();
+    registry.Register<RaycastManager>();
 }
 
 } // namespace kindling
