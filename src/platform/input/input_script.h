@@ -24,7 +24,9 @@ namespace kindling {
 ///     look <right> <up> [frames] the view turned by those degrees, spread evenly over the frames (default 1),
 ///                               through the "Mouse X" and "Mouse Y" axes
 /// Keys by name ("Space", "LeftShift", "Mouse0", "W") or code ("32"); names with spaces in double quotes
-/// ("Mouse X"); "#" starts a comment. Steps due in the same frame happen in the order of their lines.
+/// ("Mouse X"); "#" starts a comment. Steps due in the same frame happen in the order of their lines. A later step
+/// on a key or axis replaces what an earlier one scheduled for it: the release of `press W 60` or the return to 0
+/// of `axis X 1 60` does not happen once another step has set that key or axis.
 class InputScript {
 public:
     /// What the game tells the script about its own names: the key of a named button (none for a name it does not
@@ -43,6 +45,8 @@ public:
         CursorLockMode lock = CursorLockMode::None;
         /// A look's length in frames.
         int frames = 1;
+        /// The release or return to 0 that a press or a timed axis value schedules for itself.
+        bool scheduled = false;
     };
 
     /// The axes a look moves.
@@ -63,6 +67,9 @@ public:
     const std::string& file() const { return m_File; }
 
 private:
+    /// Drops each scheduled step whose key or axis a later step set before it came due.
+    void DropReplacedSchedules();
+
     std::string m_File;
     std::vector<Step> m_Steps;
 };
