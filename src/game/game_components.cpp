@@ -14,6 +14,7 @@
 #include "player/player_body_components.h"
 #include "player/player_vitals.h"
 #include "research/research_controller.h"
+#include "world/lamp.h"
 #include "world/progress_manager.h"
 
 namespace kindling {
@@ -37,6 +38,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<GUIController>();
     registry.Register<ResearchController>();
     registry.Register<ProgressManager>();
+    registry.Register<Lamp>();
     registry.Register<AnalyticManager>();
 }
 

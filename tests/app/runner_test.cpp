@@ -88,10 +88,10 @@ TEST_F(RunnerTest, TheDemoPlaysTheCityWithTheScriptOfTheDataFolder) {
     options.statusInterval = 1.0f;
     ASSERT_EQ(Run(options), 0) << m_Err.str();
     const std::string out = m_Out.str();
-    // The status lines show what the script gives the player: walking, looking, running.
+    // The status lines show what the script gives the player: walking, running, looking.
     EXPECT_THAT(out, ::testing::HasSubstr("[t=1.00s frame=60 "));
-    EXPECT_THAT(out, ::testing::HasSubstr(" keys=W axes=(Vertical 1.00, Mouse X 0.50)\n"));
     EXPECT_THAT(out, ::testing::HasSubstr(" keys=W,LeftShift axes=(Vertical 1.00)\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr(" axes=(Mouse X 0.60)\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("scene=\"City\" quit=yes\n"));
 
     std::filesystem::copy(SourceDataFolder(), m_Folder / "data", std::filesystem::copy_options::recursive);

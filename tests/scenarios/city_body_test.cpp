@@ -13,9 +13,11 @@
 #include "player/input_manager.h"
 #include "player/mouse_look.h"
 #include "player/player_input_handler.h"
+#include "player/raycast_data.h"
 #include "player/root_height_handler.h"
 #include "support/engine_fixture.h"
 #include "support/source_data.h"
+#include "world/lamp.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -100,6 +102,19 @@ TEST_F(CityBodyRun, AScriptMovesThePlayerAndTheSameRunGivesTheSameHash) {
     EXPECT_NE(HashOf(Run(other)), hash);
 }
 
+TEST_F(CityBodyRun, TheShippedDemoWalksRunsJumpsCrouchesTurnsAndUsesTheLamp) {
+    std::ifstream file(SourceDataFolder() + "/scripts/demo.txt");
+    const std::string demo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(demo.empty());
+    const std::string out = Run(demo, 0.5f);
+    EXPECT_EQ(StatusValue(out, "1.50", "moves"), "run");
+    EXPECT_EQ(StatusValue(out, "2.50", "moves"), "jump");
+    EXPECT_EQ(StatusValue(out, "4.00", "moves"), "walk,crouch");
+    EXPECT_EQ(StatusValue(out, "5.50", "look"), "(1.00, 0.00, 0.01)");
+    EXPECT_THAT(out, ::testing::HasSubstr("aim=\"Street Lamp\" usable time=08:05 keys=E"));
+    EXPECT_EQ(HashOf(Run(demo)), HashOf(out));
+}
+
 TEST_F(CityBodyRun, WithTheViewLockHeldTheScriptDoesNothing) {
     // A free cursor locks the view: no movement, no turning, no jump, no interaction.
     const std::string idle = Run("at 2 lock none\nat 100 quit\n");
@@ -151,6 +166,31 @@ TEST_F(CityBody, ThePlayerIsPutTogetherAndTheInputSetNamesEverythingTheHandlerRe
     }
     RunFrames(30);
     EXPECT_TRUE(player->IsGrounded.Get());
+    EXPECT_TRUE(log().errors().empty()) << ::testing::PrintToString(log().errors());
+}
+
+TEST_F(CityBody, ThePlayerSwitchesTheStreetLampByLookingAtItAndPressingInteract) {
+    GameObject* lampObject = engine().Find("Street Lamp");
+    ASSERT_NE(lampObject, nullptr);
+    const Lamp* lamp = lampObject->GetComponent<Lamp>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_FALSE(lamp->State()) << "by day it starts dark";
+
+    player->transform().SetPosition({1.9f, 0.05f, 2.1f});
+    player->GetComponent<MouseLook>()->LookAngles = {0.0f, 90.0f};
+    RunFrames(5);
+    ASSERT_NE(player->RaycastData.Get(), nullptr);
+    EXPECT_EQ(player->RaycastData.Get()->HitObject(), lampObject);
+    EXPECT_TRUE(player->RaycastData.Get()->ObjectIsInteractable());
+
+    InputLayer& input = engine().System<InputLayer>();
+    for (const bool lit : {true, false}) {
+        input.SetKey(KeyCode::E, true);
+        RunFrames(1);
+        input.SetKey(KeyCode::E, false);
+        RunFrames(1);
+        EXPECT_EQ(lamp->State(), lit);
+    }
     EXPECT_TRUE(log().errors().empty()) << ::testing::PrintToString(log().errors());
 }
 

@@ -16,20 +16,21 @@ void FieldCodec<LayerMask>::Read(const nlohmann::json& value, LayerMask& out, Fi
     }
     const LayerTable& layers = Engine::Current().layers();
     uint32_t bits = 0;
-    bool ok = true;
-    for (size_t i = 0; i < value.size(); ++i) {
-        const nlohmann::json& name = value[i];
+    std::string unknown;
+    for (const nlohmann::json& name : value) {
         const int layer = name.is_string() ? layers.NameToLayer(name.get<std::string>()) : -1;
         if (layer < 0) {
-            context.errors.Add(place.Index(i), "unknown layer " + DescribeJsonValue(name));
-            ok = false;
+            unknown += (unknown.empty() ? "" : ", ") + DescribeJsonValue(name);
             continue;
         }
         bits |= 1u << layer;
     }
-    if (ok) {
-        out = LayerMask(bits);
+    // One line for the field, however many names are wrong: a broken layer table shows once here.
+    if (!unknown.empty()) {
+        context.errors.Add(place, "unknown layers " + unknown);
+        return;
     }
+    out = LayerMask(bits);
 }
 
 nlohmann::ordered_json FieldCodec<LayerMask>::Write(const LayerMask& mask) {
