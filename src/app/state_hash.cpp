@@ -126,7 +126,7 @@ std::string StateText(Engine& engine) {
         out.End();
     }
     for (const ProgressManager* progress : engine.FindObjectsOfType<ProgressManager>(true)) {
-        out.Name("played").Number(progress->progressData.totalLifeSeconds);
+        out.Name("played").Number(progress->progressData.totalLifeSeconds());
         out.End();
     }
     for (const ResearchController* research : engine.FindObjectsOfType<ResearchController>(true)) {

@@ -8,6 +8,7 @@
 #include "events/obstacle_event_handler.h"
 #include "events/player_event_handler.h"
 #include "frontend/analytic_manager.h"
+#include "items/item_components.h"
 #include "platform/data/component_registry.h"
 #include "player/generic_vitals.h"
 #include "player/input_manager.h"
@@ -40,6 +41,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<ProgressManager>();
     registry.Register<Lamp>();
     registry.Register<AnalyticManager>();
+
+    RegisterItemComponents(registry);
 }
 
 std::span<const DesignerTable> GameTables() {

@@ -3,6 +3,7 @@
 #include "events/player_behaviour.h"
 #include "platform/data/enum_name.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
 #include "platform/math/animation_curve.h"
 #include "platform/math/vector3.h"
 #include "platform/physics/character_controller.h"

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
 #include "platform/math/vector3.h"
 
 #include <utility>

@@ -34,10 +34,10 @@ void PlayerInputHandler::Update() {
     }
     // The two inventory steps run one after the other, so one key bound to both names would close and reopen.
     if (!InventoryLink::IsClosed() && input->GetButtonDown("Close Inventory")) {
-        InventoryLink::TrySetState(InventoryLink::kClosed);
+        InventoryLink::TrySetState(ET::InventoryState::Closed);
     }
     if (InventoryLink::IsClosed() && input->GetButtonDown("Open Inventory")) {
-        InventoryLink::TrySetState(InventoryLink::kNormal);
+        InventoryLink::TrySetState(ET::InventoryState::Normal);
     }
     // ViewLocked is read after those steps: closing the inventory has already brought the view lock up to date.
     if (InventoryLink::IsClosed() && !player->ViewLocked.Get()) {

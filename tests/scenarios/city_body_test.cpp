@@ -11,6 +11,7 @@
 #include "platform/input/input_layer.h"
 #include "player/cc_driven_controller.h"
 #include "player/input_manager.h"
+#include "player/inventory_link.h"
 #include "player/mouse_look.h"
 #include "player/player_input_handler.h"
 #include "player/raycast_data.h"
@@ -192,6 +193,40 @@ TEST_F(CityBody, ThePlayerSwitchesTheStreetLampByLookingAtItAndPressingInteract)
         EXPECT_EQ(lamp->State(), lit);
     }
     EXPECT_TRUE(log().errors().empty()) << ::testing::PrintToString(log().errors());
+}
+
+TEST_F(CityBody, TheInventoryHoldsTheBodyAndClosingItFreesTheSameFrame) {
+    InputLayer& input = engine().System<InputLayer>();
+    auto frame = [&](std::initializer_list<KeyCode> keys) {
+        for (KeyCode key : {KeyCode::Tab, KeyCode::Escape, KeyCode::W, KeyCode::Space}) {
+            input.SetKey(key, false);
+        }
+        for (KeyCode key : keys) {
+            input.SetKey(key, true);
+        }
+        RunFrames(1);
+    };
+    RunFrames(30);
+    frame({KeyCode::Tab});
+    EXPECT_FALSE(InventoryLink::IsClosed());
+    EXPECT_EQ(Cursor::lockState(), CursorLockMode::None) << "an open inventory frees the cursor";
+    EXPECT_TRUE(player->ViewLocked.Get());
+    const Vector3 at = player->transform().position();
+    for (int i = 0; i < 40; ++i) {
+        frame({KeyCode::W, KeyCode::Space});
+    }
+    EXPECT_EQ(player->MovementInput.Get(), Vector2::zero());
+    EXPECT_FALSE(player->Jump.Active);
+    EXPECT_NEAR(Vector3::Distance(player->transform().position(), at), 0.0f, 0.01f);
+
+    // Closing reaches the view lock before the handler's later steps: the same frame plays.
+    frame({KeyCode::Escape, KeyCode::W});
+    EXPECT_TRUE(InventoryLink::IsClosed());
+    EXPECT_FALSE(player->ViewLocked.Get());
+    EXPECT_GT(player->MovementInput.Get().y, 0.0f);
+    EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked) << "the Escape that closed it does not free the cursor";
+    frame({KeyCode::W});
+    EXPECT_FALSE(player->ViewLocked.Get());
 }
 
 TEST_F(CityBody, TheStateHashSeesTheBodyMove) {
