@@ -174,19 +174,42 @@ void InputManager::LoadInputSet(Engine& engine, const DataFolder& folder, DataEr
                        "the touch-controls layer has no axis \"" + axis.NativeAxisName() + "\"");
         }
     }
-    auto has = [](const auto& list, std::string_view name, auto nameOf) {
-        return std::any_of(list.begin(), list.end(), [&](const auto& entry) { return nameOf(entry) == name; });
+    auto has = [](const auto& list, const auto& wanted, auto of) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& entry) { return of(entry) == wanted; });
     };
     for (const char* name : PlayerInputHandler::kButtonNames) {
-        if (!has(data->m_Buttons, name, [](const Button& b) -> const std::string& { return b.Name(); })) {
+        if (!has(data->m_Buttons, std::string_view(name),
+                 [](const Button& b) -> const std::string& { return b.Name(); })) {
             errors.Add(file.Field("m_Buttons"), "the player input handler reads the button \"" + std::string(name) +
                                                     "\", which the set does not define");
         }
     }
     for (const char* name : PlayerInputHandler::kAxisNames) {
-        if (!has(data->m_Axes, name, [](const Axis& a) -> const std::string& { return a.AxisName(); })) {
+        if (!has(data->m_Axes, std::string_view(name),
+                 [](const Axis& a) -> const std::string& { return a.AxisName(); })) {
             errors.Add(file.Field("m_Axes"), "the player input handler reads the axis \"" + std::string(name) +
                                                  "\", which the set does not define");
+        }
+    }
+    // The on-screen controls stand for keys and axes of this set: each must reach an input the set names.
+    const auto& touch = layer.touchControls().controls();
+    for (size_t i = 0; i < touch.size(); ++i) {
+        const TouchControl& control = touch[i];
+        const DataPlace at = DataPlace(DataFolder::DisplayName(TouchControls::kFile)).Field("controls").Index(i);
+        if (control.kind == TouchControlKind::Button) {
+            if (!has(data->m_Buttons, control.key, [](const Button& b) { return b.Key(); })) {
+                errors.Add(at.Field("key"), "no button of the input set reads the key \"" +
+                                                std::string(KeyCodeName(control.key)) + "\"");
+            }
+            continue;
+        }
+        for (const std::string* axis : {&control.axisX, &control.axisY}) {
+            const bool read = std::any_of(data->m_Axes.begin(), data->m_Axes.end(), [&](const Axis& a) {
+                return a.AxisType() == ET::StandaloneAxisType::Native && a.NativeAxisName() == *axis;
+            });
+            if (!read) {
+                errors.Add(at, "no axis of the input set reads \"" + *axis + "\"");
+            }
         }
     }
     if (errors.count() == before) {

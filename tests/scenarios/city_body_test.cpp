@@ -273,6 +273,19 @@ TEST(InputSetData, ANameTheHandlerReadsMissingFromTheShippedSetIsALoadError) {
                      "which the set does not define",
                      "data/input/input_set.json: m_Axes: the player input handler reads the axis \"Mouse X\", which "
                      "the set does not define"}));
+
+    // The on-screen controls press keys and move axes the set reads.
+    std::filesystem::copy_file(SourceDataFolder() + "/input/input_set.json", folder / "data/input/input_set.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder / "data/input/touch_controls.json") << R"({"controls": [
+        {"name": "Dance Button", "kind": "Button", "key": "K"},
+        {"name": "Stick", "kind": "Stick", "axisX": "Horizontal", "axisY": "Vertical"}]})";
+    Engine third(settings);
+    third.log().SetEchoToStderr(false);
+    DataErrors touch;
+    EXPECT_FALSE(LoadGameData(third, touch));
+    EXPECT_EQ(touch.lines(), std::vector<std::string>{"data/input/touch_controls.json: controls[0].key: no button of "
+                                                      "the input set reads the key \"K\""});
 }
 
 } // namespace

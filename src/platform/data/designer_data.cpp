@@ -107,7 +107,7 @@ void CheckOtherTables(const DataFolder& folder, std::span<const DesignerTable> t
             continue;
         }
         const bool loaded = relative == "layers.json" || relative == AssetCatalog::kFileName ||
-                            relative == InputLayer::kAxesFile ||
+                            relative == InputLayer::kAxesFile || relative == TouchControls::kFile ||
                             (relative.find('/') == relative.rfind('/') && isFlatFolder(folderName));
         const bool loadedAbove = std::any_of(tables.begin(), tables.end(),
                                              [&](const DesignerTable& table) { return relative == table.file; });
@@ -140,6 +140,7 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors, std::span<const Design
     engine.System<AssetCatalog>().Load(folder, errors);
     engine.System<PhysicsAssets>().CheckCatalogue(errors);
     engine.System<InputLayer>().LoadAxes(folder, errors);
+    engine.System<InputLayer>().touchControls().Load(folder, engine.System<InputLayer>(), errors);
     engine.System<Localisation>().Load(folder, errors);
     // Templates and scenes name clips, controllers, meshes and materials, so these tables come first.
     engine.System<AudioSystem>().LoadTables(folder, errors);
