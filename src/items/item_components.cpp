@@ -9,6 +9,7 @@
 #include "items/item_drag_handler.h"
 #include "items/loot_container_opener.h"
 #include "items/loot_object.h"
+#include "items/prefab_database.h"
 #include "items/slot.h"
 #include "items/spawner_master.h"
 #include "items/startup_items.h"
@@ -30,6 +31,7 @@ void RegisterItemComponents(ComponentRegistry& registry) {
     registry.Register<LootContainerOpener>();
     registry.Register<InventoryPanel>();
     registry.Register<StartupItems>();
+    registry.Register<PrefabDatabase>();
     registry.Register<SpawnerMaster>();
     registry.Register<ItemSpawner>();
     registry.Register<ItemPickup>();
