@@ -3,6 +3,7 @@
 #include "frontend/equipped_info.h"
 #include "frontend/map_gui.h"
 #include "frontend/message_displayer.h"
+#include "items/inventory_close_button.h"
 #include "items/inventory_controller.h"
 #include "items/inventory_panel.h"
 #include "items/item_container.h"
@@ -30,6 +31,7 @@ void RegisterItemComponents(ComponentRegistry& registry) {
     registry.Register<InventoryController>();
     registry.Register<LootContainerOpener>();
     registry.Register<InventoryPanel>();
+    registry.Register<InventoryCloseButton>();
     registry.Register<StartupItems>();
     registry.Register<PrefabDatabase>();
     registry.Register<SpawnerMaster>();
