@@ -14,6 +14,8 @@
 #include "player/input_manager.h"
 #include "player/player_body_components.h"
 #include "player/player_vitals.h"
+#include "player/surface_database.h"
+#include "player/tool_components.h"
 #include "research/research_controller.h"
 #include "world/lamp.h"
 #include "world/progress_manager.h"
@@ -43,11 +45,13 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<AnalyticManager>();
 
     RegisterItemComponents(registry);
+    RegisterToolComponents(registry);
 }
 
 std::span<const DesignerTable> GameTables() {
     static constexpr DesignerTable kTables[] = {
         {InputManager::kInputSetFile, &InputManager::LoadInputSet},
+        {SurfaceDatabase::kSurfacesFile, &SurfaceDatabase::LoadTable},
     };
     return kTables;
 }
