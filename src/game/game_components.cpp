@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "creatures/creature_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
 #include "events/game_controller.h"
@@ -46,6 +47,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
 
     RegisterItemComponents(registry);
     RegisterToolComponents(registry);
+    RegisterCreatureComponents(registry);
 }
 
 std::span<const DesignerTable> GameTables() {
