@@ -82,8 +82,15 @@ void MineableObject::GiveLootToPlayer(float damage) {
     if (!database || !database->FindItemByName(name, data)) {
         return;
     }
-    if (InventoryController* inventory = InventoryController::Instance()) {
-        inventory->AddSavableItemToPlayer(MakeItem(data, count));
+    InventoryController* inventory = InventoryController::Instance();
+    if (!inventory) {
+        return;
+    }
+    // An instance holds one stack at most, so a yield above the stack size is given stack by stack and no unit is
+    // lost.
+    const int stack = data->StackSize() > 0 ? data->StackSize() : 1;
+    for (int left = count; left > 0; left -= stack) {
+        inventory->AddSavableItemToPlayer(MakeItem(data, left < stack ? left : stack));
     }
 }
 
