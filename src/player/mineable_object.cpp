@@ -8,6 +8,7 @@
 #include "platform/data/enum_name.h"
 #include "platform/data/template_library.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "rules/mineable_type_to_value.h"
 
@@ -92,6 +93,7 @@ void MineableObject::GiveLootToPlayer(float damage) {
     for (int left = count; left > 0; left -= stack) {
         inventory->AddSavableItemToPlayer(MakeItem(data, left < stack ? left : stack));
     }
+    Log::Info("gathered " + std::to_string(count) + " \"" + name + "\" from \"" + gameObject().name() + "\"");
 }
 
 void MineableObject::ReceiveDamage(float delta) {
