@@ -8,6 +8,7 @@
 #include "events/obstacle_event_handler.h"
 #include "events/player_event_handler.h"
 #include "frontend/analytic_manager.h"
+#include "creatures/creature_components.h"
 #include "items/item_components.h"
 #include "platform/data/component_registry.h"
 #include "player/generic_vitals.h"
@@ -43,6 +44,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<AnalyticManager>();
 
     RegisterItemComponents(registry);
+    RegisterCreatureComponents(registry);
 }
 
 std::span<const DesignerTable> GameTables() {
