@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "creatures/creature_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
 #include "events/game_controller.h"
@@ -8,7 +9,6 @@
 #include "events/obstacle_event_handler.h"
 #include "events/player_event_handler.h"
 #include "frontend/analytic_manager.h"
-#include "creatures/creature_components.h"
 #include "items/item_components.h"
 #include "platform/data/component_registry.h"
 #include "player/generic_vitals.h"
