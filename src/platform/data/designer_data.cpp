@@ -9,6 +9,7 @@
 #include "platform/data/template_library.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_layer.h"
+#include "platform/input/touch_layout.h"
 #include "platform/localisation/localisation.h"
 #include "platform/render/render_system.h"
 
@@ -80,7 +81,7 @@ void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
         const std::string relative = std::filesystem::relative(it->path(), *root, error).generic_string();
         const std::string folderName = relative.substr(0, relative.find('/'));
         const bool loaded = relative == "layers.json" || relative == AssetCatalog::kFileName ||
-                            relative == InputLayer::kAxesFile ||
+                            relative == InputLayer::kAxesFile || relative == TouchLayout::kFile ||
                             (relative.find('/') == relative.rfind('/') &&
                              (folderName == TemplateLibrary::kFolder || folderName == SceneManager::kFolder ||
                               folderName == Localisation::kFolder || folderName == AudioSystem::kFolder ||
@@ -109,6 +110,7 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors) {
     LoadLayerNames(engine, folder, errors);
     engine.System<AssetCatalog>().Load(folder, errors);
     engine.System<InputLayer>().LoadAxes(folder, errors);
+    engine.System<TouchLayout>().Load(folder, errors);
     engine.System<Localisation>().Load(folder, errors);
     // Templates and scenes name clips, controllers, meshes and materials, so these tables come first.
     engine.System<AudioSystem>().LoadTables(folder, errors);

@@ -38,14 +38,14 @@ private:
     /// Turns the sun's arc round Y, in degrees.
     float m_Azimuth = -30.0f;
     float m_NoonElevation = 55.0f;
-    float m_DayIntensity = 1.1f;
+    float m_DayIntensity = 0.85f;
     float m_NightIntensity = 0.08f;
     Color m_DayLightColor{1.0f, 0.96f, 0.88f, 1.0f};
     Color m_NightLightColor{0.55f, 0.62f, 0.85f, 1.0f};
     Color m_DaySkyColor{0.52f, 0.72f, 0.92f, 1.0f};
     Color m_DuskSkyColor{0.92f, 0.58f, 0.38f, 1.0f};
     Color m_NightSkyColor{0.03f, 0.04f, 0.09f, 1.0f};
-    Color m_DayAmbient{0.38f, 0.40f, 0.45f, 1.0f};
+    Color m_DayAmbient{0.3f, 0.32f, 0.36f, 1.0f};
     Color m_NightAmbient{0.06f, 0.07f, 0.11f, 1.0f};
 };
 

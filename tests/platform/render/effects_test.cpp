@@ -116,7 +116,7 @@ TEST_F(EffectsTest, TheSunFollowsTheSkysHours) {
         // The light always falls downwards, from the sun by day and from the moon by night.
         EXPECT_LT(sunObject.transform().forward().y, 0.0f);
         if (c.up) {
-            EXPECT_GT(light.intensity(), 0.9f);
+            EXPECT_GT(light.intensity(), 0.8f);
             EXPECT_EQ(render().settings().skyColor.b > 0.8f, true);
         } else {
             EXPECT_LT(light.intensity(), 0.2f);
