@@ -104,7 +104,7 @@ void BM_ActivityTryStartRatio(benchmark::State& state) {
         run.AddStartTryer(Bind<&Guard::Allow>(&guard));
     }
     int started = 0;
-    run.AddStartListener([&started] { ++started; });
+    run.AddStartListener(Unowned([&started] { ++started; }));
 
     std::array<Guard, 3> plainGuards{};
     std::vector<std::function<bool()>> tryers;

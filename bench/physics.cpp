@@ -3,6 +3,8 @@
 // BM_RaycastRatio reports our nearest ray cast over Bullet's own rayTest with its closest-hit callback on the same
 // rays, as the counter "ratio" (goal: at most 1.2). BM_MixedQueries is one frame's worth of 1,000 mixed queries
 // (rays, ray-all, sphere casts, sphere and box overlaps) with a few colliders moved by hand between them.
+// BM_StaticStepRatio reports our physics step over Bullet's own stepSimulation on the same world of N static boxes
+// with nothing moving (goal: at most 1.3 at 10,000), for 1,000, 10,000 and 100,000 boxes.
 #include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -14,6 +16,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace kindling {
@@ -189,6 +192,55 @@ void BM_StepWithBodies(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StepWithBodies)->Unit(benchmark::kMicrosecond);
+
+/// N static boxes laid out as a built town: a grid of pieces, nothing moving, no bodies.
+struct StaticPieces {
+    Engine engine;
+    PhysicsWorld* world = nullptr;
+
+    explicit StaticPieces(int count) {
+        engine.log().SetEchoToStderr(false);
+        world = &engine.System<PhysicsWorld>();
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+        for (int i = 0; i < count; ++i) {
+            GameObject& go = engine.CreateGameObject("Piece");
+            go.transform().SetPosition(
+                {static_cast<float>(i % side) * 3.0f, 1.0f, static_cast<float>(i / side) * 3.0f});
+            go.AddComponent<BoxCollider>().SetSize({2.5f, 2.0f, 0.25f});
+        }
+        world->SyncTransforms();
+        for (int i = 0; i < 10; ++i) {
+            world->FixedStep(engine, 0.02f);
+        }
+    }
+};
+
+/// Our step over Bullet's own on the same world; the two sides alternate which goes first, so neither always runs
+/// on a cache the other warmed.
+void BM_StaticStepRatio(benchmark::State& state) {
+    StaticPieces s(static_cast<int>(state.range(0)));
+    btDiscreteDynamicsWorld& bullet = s.world->bulletWorld();
+    double ours = 0, raw = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            const bool runOurs = (side == 0) == oursFirst;
+            const auto t0 = std::chrono::steady_clock::now();
+            if (runOurs) {
+                s.world->FixedStep(s.engine, 0.02f);
+            } else {
+                bullet.stepSimulation(0.02f, 0, 0.02f);
+            }
+            const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+            (runOurs ? ours : raw) += ns;
+        }
+        oursFirst = !oursFirst;
+    }
+    state.counters["ratio"] = raw > 0 ? ours / raw : 0.0;
+    state.counters["ours_us"] = benchmark::Counter(ours / 1000.0 / static_cast<double>(state.iterations()));
+    state.counters["bullet_us"] = benchmark::Counter(raw / 1000.0 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_StaticStepRatio)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace kindling

@@ -9,8 +9,6 @@ namespace kindling {
 class AIBehaviour : public EntityBehaviour {
 public:
     AIBehaviour() = default;
-    /// A copy looks for its own hub.
-    AIBehaviour(const AIBehaviour& other) : EntityBehaviour(other) {}
 
     /// The creature hub on this object or above it; none when there is none.
     AIEventHandler* AI() { return FindHub(*this, m_AI); }

@@ -7,7 +7,6 @@ namespace kindling {
 /// The channels a planner-driven creature adds; a base of its hub so that they are made before the entity ones.
 struct AIChannels {
     AIChannels() = default;
-    AIChannels(const AIChannels&) {}
 
     Value<bool> IsHungry{false};
     Value<float> LastFedTime{0.0f};

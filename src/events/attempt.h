@@ -7,6 +7,20 @@
 
 namespace kindling {
 
+class Object;
+
+/// Logs that a live tryer bound to `current` is being replaced by one bound to `next` (nullptr: to no object).
+void WarnTryerReplaced(const Object& current, const Object* next);
+
+/// An attempt has one tryer: replacing a live one that belongs to another object is allowed (the newest owner
+/// wins) but is usually two components claiming one decision, so it is logged.
+template <typename C>
+void CheckTryerReplaced(const C& current, const C& next) {
+    if (current.callable() && current.owner() && next && next.owner() != current.owner()) {
+        WarnTryerReplaced(*current.owner(), next.owner());
+    }
+}
+
 /// A request that one registered tryer decides; listeners hear of every success.
 ///
 /// `Attempt<>` takes no argument and succeeds when no tryer is set. `Attempt<T>` and `Attempt<T, V>` pass their
@@ -22,10 +36,14 @@ public:
     Attempt(const Attempt&) = delete;
     Attempt& operator=(const Attempt&) = delete;
 
-    /// Replaces the tryer; an empty one clears it.
-    void SetTryer(GenericTryerDelegate tryer) { m_Tryer = std::move(tryer); }
+    /// Replaces the tryer (with a warning when a live one of another object goes); an empty one clears it.
+    void SetTryer(GenericTryerDelegate tryer) {
+        CheckTryerReplaced(m_Tryer, tryer);
+        m_Tryer = std::move(tryer);
+    }
     void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
-    void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
+    /// Removes the most recently added equal listener; false when there was none.
+    bool RemoveListener(const Listener& listener) { return m_Listeners.Remove(listener); }
 
     /// False without a tryer or when it refuses; otherwise the listeners run with the same arguments and the answer
     /// is true.
@@ -54,10 +72,14 @@ public:
     Attempt(const Attempt&) = delete;
     Attempt& operator=(const Attempt&) = delete;
 
-    /// Replaces the tryer; an empty one clears it.
-    void SetTryer(TryerDelegate tryer) { m_Tryer = std::move(tryer); }
+    /// Replaces the tryer (with a warning when a live one of another object goes); an empty one clears it.
+    void SetTryer(TryerDelegate tryer) {
+        CheckTryerReplaced(m_Tryer, tryer);
+        m_Tryer = std::move(tryer);
+    }
     void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
-    void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
+    /// Removes the most recently added equal listener; false when there was none.
+    bool RemoveListener(const Listener& listener) { return m_Listeners.Remove(listener); }
     /// Drops every listener at once.
     void CleanListener() { m_Listeners.Clear(); }
 

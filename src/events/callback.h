@@ -10,33 +10,56 @@
 #include <typeinfo>
 #include <utility>
 
+// Whether the compiler can zero the padding inside an object, which keeps a lambda's identity to its captures.
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_clear_padding)
+#define KINDLING_HAS_CLEAR_PADDING 1
+#endif
+#endif
+
 namespace kindling {
 
 template <typename Signature>
 class Callback;
 
+/// A lambda or functor given without an owner, written `Unowned([&] { ... })`. Nothing guards it: it runs for as
+/// long as it stays registered, so it must not capture a component or object that may be destroyed first. Meant for
+/// code that owns both sides (a test, a hub wiring its own channels); a component binds a member or gives itself as
+/// the owner instead.
+template <typename F>
+struct Unowned {
+    F functor;
+};
+template <typename F>
+Unowned(F) -> Unowned<F>;
+
 /// A listener or tryer: a function together with what it is bound to, kept inline (no allocation).
 ///
-/// Identity is function plus bound object, which is what lists compare when removing:
-///  - `Callback(object, &Type::Method)`: the member function bound to that object; the same member function of two
-///    objects makes two different callbacks, the same pair twice makes equal ones.
+/// The forms, and their identity (what lists compare when removing):
+///  - `Bind<&Type::Method>(object)` or `Callback(object, &Type::Method)`: the member function bound to that object;
+///    the same member function of two objects makes two different callbacks, the same pair twice makes equal ones.
+///  - `Callback(owner, [this] { ... })`: a lambda owned by an engine object (usually the component itself).
 ///  - a free function pointer.
-///  - a small lambda or functor (trivially copyable, at most kStorageSize bytes): its type and the bytes of what it
-///    captured. Capture by reference or capture `this`; bind a member function when the callback must outlive the
-///    current scope.
+///  - `Unowned([&] { ... })`: a lambda without an owner (see Unowned).
+/// A lambda is its type, its owner and the values it captured, never the padding between them (cleared where the
+/// compiler can; elsewhere a lambda whose captures may hold padding is told apart by type and owner only).
 ///
-/// A member function bound to an engine object (a component, a game object) is guarded: once the object is
-/// destroyed the callback counts as absent, so a list skips it and a single tryer or filter reads as unset. A lambda
-/// is guarded only when given its owner: `Callback(*this, [this] { ... })`.
+/// Captures: a lambda may capture references, pointers and plain values (it is copied byte for byte), at most
+/// kStorageSize (32) bytes of them, that is four pointers or references. For more, keep the state in the component
+/// and capture `this`, or bind a member function.
+///
+/// Once the object a callback is bound to or owned by is destroyed, the callback counts as absent: a list skips it
+/// and a single tryer or filter reads as unset. This holds also for a member bound through an interface the object
+/// implements.
 template <typename R, typename... Args>
 class Callback<R(Args...)> {
 public:
     static constexpr std::size_t kStorageSize = 32;
 
     Callback() = default;
-    Callback(std::nullptr_t) {} // NOLINT: a callback to nothing, like a null delegate
+    Callback(std::nullptr_t) {} // NOLINT: nullptr is the callback to nothing (it clears a tryer or filter)
 
-    Callback(R (*function)(Args...)) { // NOLINT: functions convert implicitly, as delegates do
+    Callback(R (*function)(Args...)) { // NOLINT: a free function binds nothing, so it converts implicitly
         if (function) {
             Store(function);
             m_Invoke = &InvokeFunction;
@@ -68,39 +91,36 @@ public:
         return callback;
     }
 
+    /// A lambda without an owner; see Unowned.
     template <typename F>
-    requires(!std::is_same_v<std::decay_t<F>, Callback> && !std::is_pointer_v<std::decay_t<F>> &&
-             !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
-             std::is_invocable_r_v<R, const std::decay_t<F>&, Args...>)
-        Callback(F&& functor) { // NOLINT: lambdas convert implicitly
-        using Functor = std::decay_t<F>;
-        static_assert(std::is_trivially_copyable_v<Functor> && std::is_trivially_destructible_v<Functor>,
-                      "a callback lambda may capture only references, pointers and plain values");
-        static_assert(sizeof(Functor) <= kStorageSize && alignof(Functor) <= alignof(void*),
-                      "a callback lambda captures too much; bind a member function instead");
-        ::new (static_cast<void*>(m_Storage)) Functor(std::forward<F>(functor));
-        m_Invoke = &InvokeFunctor<Functor>;
-        m_Kind = &typeid(Functor);
+    requires(std::is_invocable_r_v<R, const F&, Args...>) Callback(Unowned<F> unowned) { // NOLINT: implicit
+        StoreFunctor(std::move(unowned.functor));
     }
 
     /// A lambda guarded by the engine object it belongs to (typically capturing `this` of a component): it counts as
     /// absent once that object is destroyed.
     template <typename F>
-    requires(std::is_invocable_r_v<R, const std::decay_t<F>&, Args...>) Callback(const Object& owner, F&& functor)
-        : Callback(std::forward<F>(functor)) {
+    requires(!std::is_pointer_v<std::decay_t<F>> && std::is_invocable_r_v<R, const std::decay_t<F>&, Args...>)
+        Callback(const Object& owner, F&& functor) {
+        StoreFunctor(std::forward<F>(functor));
+        m_Owner = &owner;
         m_Life = owner.lifeToken();
     }
 
     /// Set, and not bound to an engine object that has been destroyed.
     bool callable() const { return m_Invoke != nullptr && (!m_Life || m_Life->alive); }
     explicit operator bool() const { return callable(); }
+    /// The engine object the callback is bound to or owned by; nullptr for none. Only for naming it: it may be
+    /// destroyed (see callable()).
+    const Object* owner() const { return m_Owner; }
 
     /// Calls the function. The caller checks callable() first.
     R operator()(Args... args) const { return m_Invoke(m_Storage, std::forward<Args>(args)...); }
 
-    /// Same function bound to the same object (or capturing the same things).
+    /// Same function bound to the same object (or, for a lambda, the same owner and captures).
     friend bool operator==(const Callback& a, const Callback& b) {
-        return SameKind(a.m_Kind, b.m_Kind) && std::memcmp(a.m_Storage, b.m_Storage, kStorageSize) == 0;
+        return SameKind(a.m_Kind, b.m_Kind) && a.m_Owner == b.m_Owner &&
+               std::memcmp(a.m_Storage, b.m_Storage, a.m_Compared) == 0;
     }
 
 private:
@@ -120,7 +140,44 @@ private:
         ::new (static_cast<void*>(m_Storage)) Bound<T, Method>{object, method};
         m_Kind = &typeid(Bound<T, Method>);
         if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
-            m_Life = object->lifeToken();
+            m_Owner = object;
+        } else if constexpr (std::is_polymorphic_v<T>) {
+            // Bound through an interface (IDamageable, a listener base): guarded all the same when the object
+            // behind it is an engine object.
+            m_Owner = dynamic_cast<const Object*>(object);
+        }
+        if (m_Owner) {
+            m_Life = m_Owner->lifeToken();
+        }
+    }
+
+    template <typename F>
+    void StoreFunctor(F&& functor) {
+        using Functor = std::decay_t<F>;
+        static_assert(std::is_trivially_copyable_v<Functor> && std::is_trivially_destructible_v<Functor>,
+                      "a callback lambda is copied byte for byte: it may capture only references, pointers and plain "
+                      "values (no std::string, std::function or smart pointer; capture `this` and keep them in the "
+                      "component)");
+        static_assert(kStorageSize == 32, "the message below names the limit");
+        static_assert(sizeof(Functor) <= kStorageSize,
+                      "a callback lambda may capture at most 32 bytes (Callback::kStorageSize, four pointers or "
+                      "references): capture `this` and keep the rest in the component, or bind a member function "
+                      "with Bind<&Type::Method>(this)");
+        static_assert(alignof(Functor) <= alignof(void*), "a callback lambda's captures may need at most pointer "
+                                                          "alignment");
+        auto* stored = ::new (static_cast<void*>(m_Storage)) Functor(std::forward<F>(functor));
+        m_Invoke = &InvokeFunctor<Functor>;
+        m_Kind = &typeid(Functor);
+        if constexpr (std::is_empty_v<Functor>) {
+            m_Compared = 0; // its one byte holds nothing
+        } else {
+#ifdef KINDLING_HAS_CLEAR_PADDING
+            __builtin_clear_padding(stored);
+            m_Compared = sizeof(Functor);
+#else
+            (void)stored;
+            m_Compared = std::has_unique_object_representations_v<Functor> ? sizeof(Functor) : 0;
+#endif
         }
     }
 
@@ -174,7 +231,10 @@ private:
     /// What the storage holds; with the stored bytes, the callback's identity.
     const std::type_info* m_Kind = nullptr;
     alignas(void*) unsigned char m_Storage[kStorageSize] = {};
+    /// How many bytes of the storage are the identity (the rest is zero or padding).
+    std::size_t m_Compared = kStorageSize;
     std::shared_ptr<const LifeToken> m_Life;
+    const Object* m_Owner = nullptr;
 };
 
 /// `Bind<&Type::Method>(object)`: a member function fixed at compile time, for any list or slot whose signature it

@@ -23,8 +23,6 @@ Hub* FindHub(const Component& component, Ref<Hub>& cache) {
 class EntityBehaviour : public Component {
 public:
     EntityBehaviour() = default;
-    /// A copy looks for its own hub.
-    EntityBehaviour(const EntityBehaviour& other) : Component(other) {}
 
     /// The entity hub on this object or above it; none when there is none.
     EntityEventHandler* Entity() { return FindHub(*this, m_Entity); }

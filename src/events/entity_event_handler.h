@@ -20,7 +20,6 @@ namespace kindling {
 class EntityEventHandler : public Component {
 public:
     EntityEventHandler() = default;
-    EntityEventHandler(const EntityEventHandler& other) : Component(other) {}
 
     /// Current health; written only by the vitals (and by loading and respawn). 0 means dead.
     Value<float> Health{100.0f};

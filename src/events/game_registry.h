@@ -14,14 +14,14 @@ namespace kindling {
 
 class PlayerEventHandler;
 
-/// The game's scene-wide state that the common engine keeps in statics: GameController's entry points, the
+/// The game's scene-wide state, which the game's code reaches through static calls: GameController's entry points, the
 /// instances of MonoSingleton<T> and ScriptableSingleton<T>, the assets of the resource folder and the pause seam.
 /// One per engine, so a fresh engine (a test, a restart) starts with none of it.
-class GameRegistry : public EngineSystem {
+class GameRegistry : public EngineExtension {
 public:
     explicit GameRegistry(Engine&) {}
 
-    static GameRegistry& Current() { return Engine::Current().System<GameRegistry>(); }
+    static GameRegistry& Current() { return Engine::Current().Extension<GameRegistry>(); }
 
     // ---- GameController's statics ----
     Ref<PlayerEventHandler> localPlayer;

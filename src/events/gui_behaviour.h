@@ -14,8 +14,6 @@ template <typename T>
 class GUIBehaviour : public Component {
 public:
     GUIBehaviour() = default;
-    /// A copy looks for its own controller.
-    GUIBehaviour(const GUIBehaviour& other) : Component(other) {}
 
     /// The nearest GUI controller on the panel's object or above it; none when there is none.
     GUIController* Controller() { return FindHub(*this, m_Controller); }

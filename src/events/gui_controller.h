@@ -17,7 +17,6 @@ namespace kindling {
 class GUIController : public MonoSingleton<GUIController> {
 public:
     GUIController() = default;
-    GUIController(const GUIController& other) : MonoSingleton(other), m_HUD(other.m_HUD) {}
 
     /// The local player at the controller's creation.
     Ref<PlayerEventHandler> Player;

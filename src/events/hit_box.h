@@ -18,8 +18,6 @@ public:
         "[This HitBox is not under an entity, like a player, animal, etc, it has no purpose.";
 
     HitBox() = default;
-    /// A copy finds its own entity.
-    HitBox(const HitBox& other) : Component(other), m_DamageMultiplier(other.m_DamageMultiplier) {}
 
     /// Set per collider by the designers.
     float m_DamageMultiplier = 1.0f;

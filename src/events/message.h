@@ -19,7 +19,8 @@ public:
     Message& operator=(const Message&) = delete;
 
     void AddListener(Listener listener) { m_Listeners.Add(std::move(listener)); }
-    void RemoveListener(const Listener& listener) { m_Listeners.Remove(listener); }
+    /// Removes the most recently added equal listener; false when there was none.
+    bool RemoveListener(const Listener& listener) { return m_Listeners.Remove(listener); }
 
     void Send(const Args&... message) { m_Listeners.Invoke(message...); }
 

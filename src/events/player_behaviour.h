@@ -9,8 +9,6 @@ namespace kindling {
 class PlayerBehaviour : public EntityBehaviour {
 public:
     PlayerBehaviour() = default;
-    /// A copy looks for its own hub.
-    PlayerBehaviour(const PlayerBehaviour& other) : EntityBehaviour(other) {}
 
     /// The player hub on this object or above it; none when there is none.
     PlayerEventHandler* Player() { return FindHub(*this, m_Player); }

@@ -15,8 +15,6 @@ namespace kindling {
 /// Who decides, sets and hears each channel is the business of the components that use it.
 struct PlayerChannels {
     PlayerChannels() = default;
-    /// A copied hub starts afresh (see EntityEventHandler).
-    PlayerChannels(const PlayerChannels&) {}
 
     // ---- vitals ----
     Value<float> Stamina{100.0f};

@@ -52,20 +52,25 @@ public:
     void SetAndDontUpdate(T value) { Store(std::move(value)); }
 
     void AddChangeListener(Listener listener) { m_Set.Add(std::move(listener)); }
-    void RemoveChangeListener(const Listener& listener) { m_Set.Remove(listener); }
+    /// Removes the most recently added equal listener; false when there was none.
+    bool RemoveChangeListener(const Listener& listener) { return m_Set.Remove(listener); }
 
-    /// Replaces the filter; an empty one removes it.
+    /// Replaces the filter; an empty one removes it. A filter that throws fails the set: the error reaches the
+    /// caller, the value and the last value stay as they were and no listener runs.
     void SetFilter(Filter filter) { m_Filter = std::move(filter); }
 
 private:
     using Equality = ValueEquality<T>;
 
     void Store(T value) {
-        m_LastValue = std::move(m_CurrentValue);
         if (m_Filter) {
-            m_CurrentValue = value;
-            m_CurrentValue = m_Filter(m_LastValue, value);
+            // Filtered before anything moves: a filter that throws leaves both values as they were, and the set
+            // goes no further (no listener runs).
+            T filtered = m_Filter(m_CurrentValue, value);
+            m_LastValue = std::move(m_CurrentValue);
+            m_CurrentValue = std::move(filtered);
         } else {
+            m_LastValue = std::move(m_CurrentValue);
             m_CurrentValue = std::move(value);
         }
     }

@@ -14,10 +14,6 @@ constexpr std::string_view STONE_ROCK_NAME = "Rock_Normal";
 
 } // namespace
 
-AnalyticManager::AnalyticManager(const AnalyticManager& other)
-    : Component(other),
-      analyticData(other.analyticData ? std::make_shared<AnalyticData>(*other.analyticData) : nullptr) {}
-
 AnalyticManager* AnalyticManager::instance() {
     return FirstInstance<AnalyticManager>::Get();
 }

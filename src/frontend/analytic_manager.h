@@ -14,8 +14,6 @@ namespace kindling {
 class AnalyticManager : public Component {
 public:
     AnalyticManager() = default;
-    /// A copy (from a template) counts into a record of its own.
-    AnalyticManager(const AnalyticManager& other);
 
     /// The manager that claimed the place, or nullptr.
     static AnalyticManager* instance();

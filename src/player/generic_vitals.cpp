@@ -7,10 +7,6 @@
 
 namespace kindling {
 
-GenericVitals::GenericVitals(const GenericVitals& other)
-    : EntityBehaviour(other), m_HealthRegeneration(other.m_HealthRegeneration), EntityID(other.EntityID),
-      EntityName(other.EntityName) {}
-
 void GenericVitals::Start() {
     EntityEventHandler* entity = Entity();
     if (!entity) {

@@ -21,8 +21,6 @@ namespace kindling {
 class GenericVitals : public EntityBehaviour {
 public:
     GenericVitals() = default;
-    /// A copy keeps the designer fields and finds its own hub and package component.
-    GenericVitals(const GenericVitals& other);
 
     StatRegenData m_HealthRegeneration;
     /// The character package's health component on the same object, if there is one (found at start).

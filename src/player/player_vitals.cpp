@@ -17,12 +17,6 @@ float RestoredMeter(float value) {
 
 } // namespace
 
-PlayerVitals::PlayerVitals(const PlayerVitals& other)
-    : GenericVitals(other), m_StaminaRegeneration(other.m_StaminaRegeneration),
-      m_BreathingHeavyAudio(other.m_BreathingHeavyAudio), m_BreathingHeavyDuration(other.m_BreathingHeavyDuration),
-      m_JumpStaminaTake(other.m_JumpStaminaTake), m_ThirstDepletion(other.m_ThirstDepletion),
-      m_HungerDepletion(other.m_HungerDepletion), m_SleepRestoresHealth(other.m_SleepRestoresHealth) {}
-
 PlayerVitals* PlayerVitals::Instance() {
     return FirstInstance<PlayerVitals>::Get();
 }

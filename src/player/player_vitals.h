@@ -21,8 +21,6 @@ namespace kindling {
 class PlayerVitals : public GenericVitals {
 public:
     PlayerVitals() = default;
-    /// A copy keeps the designer fields and starts with the metabolism running.
-    PlayerVitals(const PlayerVitals& other);
 
     /// The one player vitals component; none before it has started or once it is destroyed.
     static PlayerVitals* Instance();

@@ -89,7 +89,7 @@ void SoundPlayer::PlayAtPosition(ItemSelectionMethod selectionMethod, Vector3 po
     if (m_Sounds.empty()) {
         return;
     }
-    const GameObject* sourceTemplate = Engine::Current().System<SoundEffectTemplate>().Resolve();
+    const GameObject* sourceTemplate = Engine::Current().Extension<SoundEffectTemplate>().Resolve();
     if (!sourceTemplate) {
         Log::Warning("SoundPlayer: no sound-effect source template to play a sound at a position.");
         return;

@@ -29,7 +29,7 @@ enum class ItemSelectionMethod {
 /// The template of the source that sounds played at a position are spawned from (the prefab database's
 /// sound-effect source), per engine. Until one is set, the designer template TEMPLATE_NAME is used: an inactive
 /// object with a positional AudioSource, built once when first needed (and again after a scene load took it).
-class SoundEffectTemplate : public EngineSystem {
+class SoundEffectTemplate : public EngineExtension {
 public:
     static constexpr const char* TEMPLATE_NAME = "Sound Effect";
 

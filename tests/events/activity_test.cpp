@@ -13,7 +13,7 @@ using ActivityTest = EngineTest;
 TEST_F(ActivityTest, WithoutStartTryersItRefusesWithTheWarningButCanBeForced) {
     Activity run;
     int started = 0;
-    run.AddStartListener([&started] { ++started; });
+    run.AddStartListener(Unowned([&started] { ++started; }));
     EXPECT_FALSE(run.TryStart());
     EXPECT_FALSE(run.Active);
     EXPECT_EQ(log().warnings(),
@@ -33,15 +33,15 @@ TEST_F(ActivityTest, EveryTryerMustAgreeAndTheFirstRefusalEndsTheAsking) {
     Calls calls;
     Activity aim;
     bool firstAgrees = false;
-    aim.AddStartTryer([&] {
+    aim.AddStartTryer(Unowned([&] {
         calls.push_back("first");
         return firstAgrees;
-    });
-    aim.AddStartTryer([&] {
+    }));
+    aim.AddStartTryer(Unowned([&] {
         calls.push_back("second");
         return true;
-    });
-    aim.AddStartListener([&] { calls.push_back("started"); });
+    }));
+    aim.AddStartListener(Unowned([&] { calls.push_back("started"); }));
     EXPECT_FALSE(aim.TryStart());
     EXPECT_EQ(calls, (Calls{"first"}));
 
@@ -56,11 +56,11 @@ TEST_F(ActivityTest, StoppingAsksTheStopTryersOnlyWhileActive) {
     Calls calls;
     Activity crouch;
     bool agree = false;
-    crouch.AddStopTryer([&] {
+    crouch.AddStopTryer(Unowned([&] {
         calls.push_back("stop tryer");
         return agree;
-    });
-    crouch.AddStopListener([&] { calls.push_back("stopped"); });
+    }));
+    crouch.AddStopListener(Unowned([&] { calls.push_back("stopped"); }));
     EXPECT_FALSE(crouch.TryStop());
     EXPECT_TRUE(calls.empty()) << "inactive: no tryer is asked";
 

@@ -13,15 +13,15 @@ using Calls = std::vector<std::string>;
 TEST(Attempt, WithoutATryerTheArgumentFreeOneSucceedsAndTheOthersFail) {
     Calls calls;
     Attempt<> plain;
-    plain.AddListener([&] { calls.push_back("plain"); });
+    plain.AddListener(Unowned([&] { calls.push_back("plain"); }));
     EXPECT_TRUE(plain.Try());
 
     Attempt<float> one;
-    one.AddListener([&](float) { calls.push_back("one"); });
+    one.AddListener(Unowned([&](float) { calls.push_back("one"); }));
     EXPECT_FALSE(one.Try(1.0f));
 
     Attempt<std::string, bool> two;
-    two.AddListener([&](const std::string&, bool) { calls.push_back("two"); });
+    two.AddListener(Unowned([&](const std::string&, bool) { calls.push_back("two"); }));
     EXPECT_FALSE(two.Try("item", true));
     EXPECT_EQ(calls, (Calls{"plain"}));
 }
@@ -41,7 +41,8 @@ TEST(Attempt, TheOneTryerDecidesAndListenersHearTheSameArguments) {
     Decider decider{true, &calls};
     Attempt<float> rotate;
     rotate.SetTryer({&decider, &Decider::Try_Rotate});
-    rotate.AddListener([&](float angle) { calls.push_back("heard " + std::to_string(static_cast<int>(angle))); });
+    rotate.AddListener(
+        Unowned([&](float angle) { calls.push_back("heard " + std::to_string(static_cast<int>(angle))); }));
 
     EXPECT_TRUE(rotate.Try(90.0f));
     decider.allow = false;
@@ -57,8 +58,8 @@ TEST(Attempt, TheOneTryerDecidesAndListenersHearTheSameArguments) {
 
     Attempt<> place;
     int heard = 0;
-    place.AddListener([&heard] { ++heard; });
-    place.SetTryer([] { return false; });
+    place.AddListener(Unowned([&heard] { ++heard; }));
+    place.SetTryer(Unowned([] { return false; }));
     EXPECT_FALSE(place.Try());
     place.SetTryer(nullptr);
     EXPECT_TRUE(place.Try());

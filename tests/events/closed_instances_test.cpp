@@ -70,10 +70,10 @@ struct Channels {
 TEST(ClosedInstances, RecordsOfTypesNotYetDefinedStillFlow) {
     auto channels = std::make_unique<Channels>();
     int heard = 0;
-    channels->item.AddChangeListener([&heard] { ++heard; });
+    channels->item.AddChangeListener(Unowned([&heard] { ++heard; }));
     channels->item.Set(nullptr);
     EXPECT_EQ(heard, 1);
-    channels->equip.SetTryer([](const Record<SavableItem>& item, bool) { return item == nullptr; });
+    channels->equip.SetTryer(Unowned([](const Record<SavableItem>& item, bool) { return item == nullptr; }));
     EXPECT_TRUE(channels->equip.Try(nullptr, false));
     channels->queueElements.Send({});
     channels->progress.Send(1, 2, 0.5f);

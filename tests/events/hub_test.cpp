@@ -66,7 +66,7 @@ TEST_F(Hubs, ACopiedHubStartsAfreshWithoutTheOriginalsListeners) {
     GameObject& original = Make("Wolf");
     AIEventHandler& hub = original.AddComponent<AIEventHandler>();
     int heard = 0;
-    hub.Health.AddChangeListener([&heard] { ++heard; });
+    hub.Health.AddChangeListener(Unowned([&heard] { ++heard; }));
     hub.Health.Set(40.0f);
     hub.Chase.ForceStart();
 
@@ -224,8 +224,8 @@ TEST_F(Hubs, AnErrorInAListenerEndsTheSetAndIsLoggedAtTheEngineBoundary) {
     GameObject& player = Make("Player");
     auto& hub = player.AddComponent<PlayerEventHandler>();
     int later = 0;
-    hub.Health.AddChangeListener([] { throw std::runtime_error("health bar broke"); });
-    hub.Health.AddChangeListener([&later] { ++later; });
+    hub.Health.AddChangeListener(Unowned([] { throw std::runtime_error("health bar broke"); }));
+    hub.Health.AddChangeListener(Unowned([&later] { ++later; }));
     player.AddComponent<Thrower>();
     RunFrames(2);
     EXPECT_EQ(log().errors(),
@@ -238,10 +238,10 @@ TEST_F(Hubs, AHitBoxScalesTheHitAndSkipsDeadEntities) {
     GameObject& wolf = Make("Wolf");
     auto& hub = wolf.AddComponent<AIEventHandler>();
     std::vector<float> tried;
-    hub.ChangeHealth.SetTryer([&tried](const std::shared_ptr<HealthEventData>& data) {
+    hub.ChangeHealth.SetTryer(Unowned([&tried](const std::shared_ptr<HealthEventData>& data) {
         tried.push_back(data->Delta);
         return true;
-    });
+    }));
     HitBox& head = Make("Head", &wolf).AddComponent<HitBox>();
     head.m_DamageMultiplier = 2.0f;
 

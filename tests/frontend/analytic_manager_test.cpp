@@ -78,7 +78,7 @@ TEST_F(AnalyticManagerTest, TheFirstManagerStaysAndLaterCopiesDestroyTheirObject
     AnalyticManager::AddKillCount();
     EXPECT_EQ(data().killCount, 5);
 
-    // Once it is gone, the next one takes its place. A manager made from a template counts into a record of
+    // Once it is gone, the next one takes its place. A manager made from a template counts into a fresh record of
     // its own, not into the template's.
     GameObject& templateObject = Make("Analytics Template");
     templateObject.SetActive(false);
@@ -91,8 +91,9 @@ TEST_F(AnalyticManagerTest, TheFirstManagerStaysAndLaterCopiesDestroyTheirObject
     copy.SetActive(true);
     AnalyticManager* next = AnalyticManager::instance();
     ASSERT_EQ(next, copy.GetComponent<AnalyticManager>());
+    ASSERT_NE(next->analyticData, nullptr);
     EXPECT_NE(next->analyticData, templateManager.analyticData);
-    EXPECT_EQ(next->analyticData->killCount, 7);
+    EXPECT_EQ(next->analyticData->killCount, 0);
 }
 
 TEST_F(AnalyticManagerTest, CountingWithoutARecordIsSkipped) {

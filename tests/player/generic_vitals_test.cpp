@@ -30,7 +30,7 @@ protected:
 
     CreatureVitals() {
         entity.ChangeHealth.AddListener(
-            [this](const std::shared_ptr<HealthEventData>& data) { heard.push_back(data->Delta); });
+            Unowned([this](const std::shared_ptr<HealthEventData>& data) { heard.push_back(data->Delta); }));
         RunFrames(1);
     }
     bool Hit(float delta) { return entity.ChangeHealth.Try(std::make_shared<HealthEventData>(delta)); }

@@ -24,7 +24,7 @@ protected:
 
     PlayerTest() {
         player.ChangeHealth.AddListener(
-            [this](const std::shared_ptr<HealthEventData>& data) { heard.push_back(data->Delta); });
+            Unowned([this](const std::shared_ptr<HealthEventData>& data) { heard.push_back(data->Delta); }));
         RunFrames(1);
     }
 

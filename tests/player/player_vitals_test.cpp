@@ -118,7 +118,7 @@ TEST_F(PlayerVitalsTest, RunningTiresAndStaminaRefillsInRealTimeAfterItStops) {
 }
 
 TEST_F(PlayerVitalsTest, EveryJumpCostsStaminaDownToNothing) {
-    player.Jump.AddStartTryer([] { return true; }); // the movement controller's part
+    player.Jump.AddStartTryer(Unowned([] { return true; })); // the movement controller's part
     player.Stamina.Set(50);
     ASSERT_TRUE(player.Jump.TryStart());
     EXPECT_EQ(player.Stamina.Get(), 35.0f);
@@ -269,7 +269,7 @@ TEST_F(PlayerVitalsTest, SavedVitalsAreHeldWithinTheMeters) {
 
     // A saved health of 0 is a death: the change listeners run, and the body is dead for the vitals.
     std::vector<float> healthSeen;
-    player.Health.AddChangeListener([this, &healthSeen] { healthSeen.push_back(player.Health.Get()); });
+    player.Health.AddChangeListener(Unowned([this, &healthSeen] { healthSeen.push_back(player.Health.Get()); }));
     vitals.SetPlayerVital(0, 50, 50, 50);
     EXPECT_EQ(healthSeen, std::vector<float>{0});
     EXPECT_FALSE(Hit(50));

@@ -111,7 +111,7 @@ TEST_F(SoundPlayerTest, PlaysAtAPositionOnAPooledSourceReleasedWhenTheClipEnds) 
     GameObject& sfx = Make("SFX Source");
     sfx.AddComponent<AudioSource>().SetSpatialBlend(1.0f);
     sfx.SetActive(false);
-    engine().System<SoundEffectTemplate>().source = sfx;
+    engine().Extension<SoundEffectTemplate>().source = sfx;
     player.PlayAtPosition(ItemSelectionMethod::Randomly, {4, 5, 6}, 0.5f);
 
     ASSERT_EQ(audio().playbacks().size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(SoundPlayerDataTest, WithoutASetSourceThePositionalTemplateComesFromData)
     ASSERT_EQ(audio().playbacks().size(), 2u);
     EXPECT_TRUE(audio().playbacks()[0].positional);
     EXPECT_EQ(audio().playbacks()[1].position, Vector3(4, 5, 6));
-    GameObject* prototype = engine().System<SoundEffectTemplate>().source.get();
+    GameObject* prototype = engine().Extension<SoundEffectTemplate>().source.get();
     ASSERT_NE(prototype, nullptr);
     EXPECT_FALSE(prototype->activeSelf()) << "the template itself stays silent";
     EXPECT_EQ(engine().System<PoolManager>().pool("Pool").CountSpawned(*prototype), 2);

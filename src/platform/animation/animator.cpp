@@ -28,10 +28,6 @@ constexpr int kMaxLoopsPerFrame = 64;
 
 } // namespace
 
-Animator::Animator(const Animator& other)
-    : Component(other), m_Controller(other.m_Controller), m_Speed(other.m_Speed), m_UpdateMode(other.m_UpdateMode),
-      m_Values(other.m_Values), m_Layers(other.m_Layers) {}
-
 void Animator::SetController(AnimatorControllerPtr controller) {
     if (controller && !controller->resolved) {
         auto resolved = std::make_shared<AnimatorController>(*controller);

@@ -34,14 +34,13 @@ struct AnimatorStateInfo {
 /// transitions whose conditions hold, then advances its states and raises the events its clips pass, as
 /// OnAnimationEvent(name) on every component of the object (while a handler runs, firingEvent() has the event's
 /// parameters). An event fires once each time the playing state passes its time, in every run of a loop.
-/// Deactivating the object resets states and parameters to the controller's start, as the common engine does;
-/// disabling only the animator pauses it. Without a controller it holds no parameters and does nothing.
+/// Deactivating the object resets states and parameters to the controller's start (an object taken from a pool
+/// starts afresh); disabling only the animator pauses it. Without a controller it holds no parameters and does nothing.
 class Animator : public Component {
 public:
     /// Designer fields (registered by RegisterMediaComponents).
     static void DescribeFields(FieldList<Component, Animator>& fields);
     Animator() = default;
-    Animator(const Animator& other);
 
     const AnimatorControllerPtr& controller() const { return m_Controller; }
     /// Starts the controller from its default states, parameters at their defaults.

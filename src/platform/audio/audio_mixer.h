@@ -7,7 +7,7 @@
 namespace kindling {
 
 /// A mixer with named exposed parameters in decibels ("SFXVol", "MusicVol"). Only parameters the mixer exposes can
-/// be read or set, as with the common engine's mixers.
+/// be read or set: a name it does not expose is refused, so a misspelt one is caught where it is used.
 class AudioMixer {
 public:
     explicit AudioMixer(std::string name) : m_Name(std::move(name)) {}

@@ -10,14 +10,37 @@ namespace kindling {
 
 void AudioSource::SetVolume(float volume) {
     m_Volume = std::isfinite(volume) ? std::fmin(std::fmax(volume, 0.0f), 1.0f) : 0.0f;
+    Refresh();
 }
 
 void AudioSource::SetPitch(float pitch) {
     m_Pitch = std::isfinite(pitch) ? std::fmin(std::fmax(pitch, -3.0f), 3.0f) : 1.0f;
+    Refresh();
 }
 
 void AudioSource::SetSpatialBlend(float blend) {
     m_SpatialBlend = std::isfinite(blend) ? std::fmin(std::fmax(blend, 0.0f), 1.0f) : 0.0f;
+    Refresh();
+}
+
+VoiceSettings AudioSource::Settings(float volume) const {
+    VoiceSettings settings;
+    settings.volume = volume;
+    settings.pitch = m_Pitch;
+    settings.positional = positional();
+    settings.position = transform().position();
+    return settings;
+}
+
+void AudioSource::Refresh() {
+    if (!isPlaying()) {
+        return;
+    }
+    AudioSystem& system = audio();
+    system.SetVoice(m_ClipVoice, Settings(m_Volume));
+    for (const OneShot& shot : m_OneShots) {
+        system.SetVoice(shot.voice, Settings(m_Volume * shot.scale));
+    }
 }
 
 AudioSystem& AudioSource::audio() const {
@@ -32,30 +55,38 @@ bool AudioSource::CanPlay(const char* what) const {
     return true;
 }
 
-void AudioSource::Record(const AudioClipPtr& clip, float volume, bool loop) {
-    audio().Record(
-        {clip, Ref<AudioSource>(this), transform().position(), volume, m_Pitch, audio().now(), positional(), loop});
-}
-
 void AudioSource::Play() {
     if (!m_Clip || !CanPlay("AudioSource.Play")) {
         return;
     }
-    const double now = audio().now();
+    AudioSystem& system = audio();
+    system.StopVoice(m_ClipVoice);
+    const double now = system.now();
     m_ClipStart = now;
     m_ClipUntil = m_Loop ? std::numeric_limits<double>::infinity() : now + PlayDuration(*m_Clip, m_Pitch);
-    Record(m_Clip, m_Volume, m_Loop);
+    m_ClipVoice = system.StartVoice(m_Clip, m_Loop, Settings(m_Volume), this);
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volumeScale) {
     if (!clip || !CanPlay("AudioSource.PlayOneShot")) {
         return;
     }
-    m_OneShotsUntil = std::fmax(m_OneShotsUntil, audio().now() + PlayDuration(*clip, m_Pitch));
-    Record(clip, m_Volume * volumeScale, false);
+    AudioSystem& system = audio();
+    m_OneShotsUntil = std::fmax(m_OneShotsUntil, system.now() + PlayDuration(*clip, m_Pitch));
+    std::erase_if(m_OneShots, [&system](const OneShot& shot) { return !system.IsPlaying(shot.voice); });
+    m_OneShots.push_back({system.StartVoice(clip, false, Settings(m_Volume * volumeScale), this), volumeScale});
 }
 
 void AudioSource::Stop() {
+    if (isPlaying()) {
+        AudioSystem& system = audio();
+        system.StopVoice(m_ClipVoice);
+        for (const OneShot& shot : m_OneShots) {
+            system.StopVoice(shot.voice);
+        }
+    }
+    m_OneShots.clear();
+    m_ClipVoice = 0;
     m_ClipUntil = -1.0;
     m_OneShotsUntil = -1.0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/component.h"
 
@@ -19,10 +20,6 @@ public:
     /// Designer fields (registered by RegisterMediaComponents).
     static void DescribeFields(FieldList<Component, AudioSource>& fields);
     AudioSource() = default;
-    /// A copy has the settings, not the playback: it is silent until played (or enabled with playOnAwake).
-    AudioSource(const AudioSource& other)
-        : Component(other), m_Clip(other.m_Clip), m_Volume(other.m_Volume), m_Pitch(other.m_Pitch),
-          m_Loop(other.m_Loop), m_SpatialBlend(other.m_SpatialBlend), m_PlayOnAwake(other.m_PlayOnAwake) {}
 
     const AudioClipPtr& clip() const { return m_Clip; }
     void SetClip(AudioClipPtr clip) { m_Clip = std::move(clip); }
@@ -58,7 +55,9 @@ public:
 private:
     bool CanPlay(const char* what) const;
     AudioSystem& audio() const;
-    void Record(const AudioClipPtr& clip, float volume, bool loop);
+    VoiceSettings Settings(float volume) const;
+    /// Tells the playing voices that volume, pitch or blend changed.
+    void Refresh();
 
     AudioClipPtr m_Clip;
     float m_Volume = 1.0f;
@@ -70,6 +69,13 @@ private:
     double m_ClipStart = 0.0;
     double m_ClipUntil = -1.0;
     double m_OneShotsUntil = -1.0;
+    VoiceId m_ClipVoice = 0;
+    struct OneShot {
+        VoiceId voice;
+        float scale;
+    };
+    /// The one-shots started since the source was last silent; ended ones are dropped as new ones start.
+    std::vector<OneShot> m_OneShots;
 };
 
 } // namespace kindling

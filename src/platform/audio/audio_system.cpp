@@ -32,9 +32,22 @@ double PlayDuration(const AudioClip& clip, float pitch) {
 }
 
 AudioSystem::AudioSystem(Engine& engine) : m_Engine(engine) {
+    SetBackend(std::make_unique<RecordedAudio>());
     AudioMixer& master = AddMixer(kMasterMixer);
     master.Expose("SFXVol");
     master.Expose("MusicVol");
+}
+
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) {
+        backend = std::make_unique<RecordedAudio>();
+    }
+    m_Backend = std::move(backend);
+    m_Recorded = dynamic_cast<RecordedAudio*>(m_Backend.get());
+    m_Voices.clear();
+    m_Backend->SetListener(m_Listener);
 }
 
 void FieldCodec<AudioClipPtr>::Read(const nlohmann::json& value, AudioClipPtr& out, FieldReadContext& context,
@@ -180,11 +193,81 @@ AudioMixer& AudioSystem::AddMixer(std::string name) {
 }
 
 void AudioSystem::SetListenerVolume(float volume) {
-    m_ListenerVolume = std::isfinite(volume) ? std::fmax(volume, 0.0f) : 0.0f;
+    m_Listener.volume = std::isfinite(volume) ? std::fmax(volume, 0.0f) : 0.0f;
+    m_Backend->SetListener(m_Listener);
+}
+
+void AudioSystem::SetListenerPose(Vector3 position, Quaternion rotation) {
+    m_Listener.position = position;
+    m_Listener.rotation = rotation;
+    m_Backend->SetListener(m_Listener);
 }
 
 double AudioSystem::now() const {
     return m_Engine.time().unscaledTimeAsDouble();
+}
+
+VoiceId AudioSystem::StartVoice(const AudioClipPtr& clip, bool loop, const VoiceSettings& settings,
+                                AudioSource* source) {
+    if (!clip) {
+        return 0;
+    }
+    const VoiceId id = m_NextVoice++;
+    const double start = now();
+    const double until = loop ? std::numeric_limits<double>::infinity() : start + PlayDuration(*clip, settings.pitch);
+    m_Voices.push_back({id, until, settings, Ref<AudioSource>(source)});
+    m_Backend->Play({id, clip, loop, settings, Ref<AudioSource>(source), start});
+    return id;
+}
+
+AudioSystem::Voice* AudioSystem::FindVoice(VoiceId voice) {
+    if (voice == 0) {
+        return nullptr;
+    }
+    for (Voice& v : m_Voices) {
+        if (v.id == voice) {
+            return now() < v.until ? &v : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool AudioSystem::IsPlaying(VoiceId voice) const {
+    return const_cast<AudioSystem*>(this)->FindVoice(voice) != nullptr;
+}
+
+void AudioSystem::SetVoice(VoiceId voice, const VoiceSettings& settings) {
+    if (Voice* v = FindVoice(voice)) {
+        v->settings = settings;
+        m_Backend->SetVoice(voice, settings);
+    }
+}
+
+void AudioSystem::StopVoice(VoiceId voice) {
+    if (Voice* v = FindVoice(voice)) {
+        v->until = -1.0;
+        m_Backend->Stop(voice);
+    }
+}
+
+void AudioSystem::EndFrame(Engine&) {
+    const double time = now();
+    std::erase_if(m_Voices, [time](const Voice& v) { return time >= v.until; });
+    for (Voice& v : m_Voices) {
+        AudioSource* source = v.source.get();
+        if (source && v.settings.positional) {
+            const Vector3 position = source->transform().position();
+            if (position != v.settings.position) {
+                v.settings.position = position;
+                m_Backend->SetVoice(v.id, v.settings);
+            }
+        }
+    }
+}
+
+const std::vector<Playback>& AudioSystem::playbacks() const {
+    static const std::vector<Playback> none;
+    return m_Recorded ? m_Recorded->playbacks() : none;
 }
 
 void AudioSystem::Play2D(const AudioClipPtr& clip, float volume, float pitch) {
@@ -192,7 +275,10 @@ void AudioSystem::Play2D(const AudioClipPtr& clip, float volume, float pitch) {
         return;
     }
     m_Shared2DUntil = std::fmax(m_Shared2DUntil, now() + PlayDuration(*clip, pitch));
-    Record({clip, nullptr, Vector3::zero(), volume, pitch, now(), false, false});
+    VoiceSettings settings;
+    settings.volume = volume;
+    settings.pitch = pitch;
+    StartVoice(clip, false, settings, nullptr);
 }
 
 bool AudioSystem::isPlaying2D() const {
@@ -200,19 +286,11 @@ bool AudioSystem::isPlaying2D() const {
 }
 
 void AudioSystem::PlayClipAtPoint(const AudioClipPtr& clip, Vector3 position, float volume) {
-    if (!clip) {
-        return;
-    }
-    Record({clip, nullptr, position, volume, 1.0f, now(), true, false});
-}
-
-void AudioSystem::Record(Playback playback) {
-    if (m_Playbacks.size() >= kMaxRecorded) {
-        // Drop the older half at once so that a long run does not shift the record on every sound.
-        m_Playbacks.erase(m_Playbacks.begin(), m_Playbacks.begin() + static_cast<long>(kMaxRecorded / 2));
-    }
-    m_Playbacks.push_back(std::move(playback));
-    ++m_PlaybackCount;
+    VoiceSettings settings;
+    settings.volume = volume;
+    settings.positional = true;
+    settings.position = position;
+    StartVoice(clip, false, settings, nullptr);
 }
 
 float AudioListener::volume() {

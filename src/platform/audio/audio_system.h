@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine/engine_system.h"
@@ -21,30 +22,23 @@ class DataErrors;
 class DataFolder;
 class Engine;
 
-/// One sound started, as the device would have heard it asked for.
-struct Playback {
-    AudioClipPtr clip;
-    /// The source that played it; none for the shared non-positional voice and for PlayClipAtPoint.
-    Ref<AudioSource> source;
-    Vector3 position;
-    /// The source's volume times the one-shot scale; the listener volume is applied on top by the device.
-    float volume = 1.0f;
-    float pitch = 1.0f;
-    /// Real (unscaled) time at which it started.
-    double time = 0.0;
-    bool positional = false;
-    bool loop = false;
-};
-
-/// The engine's audio: the clip library, the mixers, the listener volume, the shared non-positional voice and the
-/// record of every playback. Nothing is heard here; the rendered client plays the same records. Sounds run in
-/// real time, so they play on while the game is paused.
+/// The engine's audio: the clip library, the mixers, the listener, the shared non-positional voice and the voices
+/// of the sources, played through a backend (the recorded one unless another is set; the client sets a sound
+/// device). Sounds run in real time, so they play on while the game is paused.
 class AudioSystem : public EngineSystem {
 public:
-    static constexpr size_t kMaxRecorded = 4096;
+    static constexpr size_t kMaxRecorded = RecordedAudio::kMaxRecorded;
     static constexpr const char* kMasterMixer = "Master";
 
     explicit AudioSystem(Engine& engine);
+    ~AudioSystem() override;
+
+    // ---- the backend ----
+    /// Replaces where sounds go; voices already playing are left to the old one, which is dropped.
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend& backend() { return *m_Backend; }
+    /// The recorded backend when it is the one in use, otherwise nullptr.
+    RecordedAudio* recorded() const { return m_Recorded; }
 
     // ---- clips ----
     static constexpr const char* kFolder = "audio";
@@ -70,8 +64,11 @@ public:
 
     // ---- listener ----
     /// The global volume of everything heard, 0..1.
-    float listenerVolume() const { return m_ListenerVolume; }
+    float listenerVolume() const { return m_Listener.volume; }
     void SetListenerVolume(float volume);
+    /// Where sounds are heard from (the camera that listens sets it).
+    void SetListenerPose(Vector3 position, Quaternion rotation);
+    const ListenerSettings& listener() const { return m_Listener; }
 
     // ---- playing without a source ----
     /// Plays through the shared non-positional voice.
@@ -81,14 +78,29 @@ public:
     /// Plays once at a world position, without a source of the game's.
     void PlayClipAtPoint(const AudioClipPtr& clip, Vector3 position, float volume = 1.0f);
 
-    // ---- the record ----
+    // ---- voices (the sources and the calls above use these) ----
+    /// Starts a clip on a new voice; it ends by itself after the clip's length at its pitch (never when looping).
+    VoiceId StartVoice(const AudioClipPtr& clip, bool loop, const VoiceSettings& settings, AudioSource* source);
+    /// Changes a voice that still plays; an ended one is ignored.
+    void SetVoice(VoiceId voice, const VoiceSettings& settings);
+    /// Cuts a voice short; an ended one is ignored.
+    void StopVoice(VoiceId voice);
+    /// Whether the voice still plays.
+    bool IsPlaying(VoiceId voice) const;
+
+    // ---- the record (from the recorded backend; empty with any other) ----
     /// The most recent playbacks, oldest first (at most kMaxRecorded are kept).
-    const std::vector<Playback>& playbacks() const { return m_Playbacks; }
+    const std::vector<Playback>& playbacks() const;
     /// Every playback since start, also those no longer kept.
-    size_t playbackCount() const { return m_PlaybackCount; }
-    void ClearPlaybacks() { m_Playbacks.clear(); }
-    /// Records a playback; called by the sources.
-    void Record(Playback playback);
+    size_t playbackCount() const { return m_Recorded ? m_Recorded->playbackCount() : 0; }
+    void ClearPlaybacks() {
+        if (m_Recorded) {
+            m_Recorded->Clear();
+        }
+    }
+
+    /// Follows the objects of positional sources that move while they play, and forgets voices that ended.
+    void EndFrame(Engine&) override;
 
     /// Real time now, the clock every sound runs on.
     double now() const;
@@ -97,16 +109,28 @@ private:
     Engine& m_Engine;
     std::map<std::string, AudioClipPtr, std::less<>> m_Clips;
     std::map<std::string, std::unique_ptr<AudioMixer>, std::less<>> m_Mixers;
-    float m_ListenerVolume = 1.0f;
+    struct Voice {
+        VoiceId id;
+        /// Real time at which it ends by itself (infinity while looping).
+        double until;
+        VoiceSettings settings;
+        Ref<AudioSource> source;
+    };
+    Voice* FindVoice(VoiceId voice);
+
+    std::unique_ptr<AudioBackend> m_Backend;
+    RecordedAudio* m_Recorded = nullptr;
+    ListenerSettings m_Listener;
     double m_Shared2DUntil = -1.0;
-    std::vector<Playback> m_Playbacks;
-    size_t m_PlaybackCount = 0;
+    VoiceId m_NextVoice = 1;
+    /// The voices that play, in the order they started.
+    std::vector<Voice> m_Voices;
 };
 
 /// How long a clip plays at a pitch, in seconds of real time; endless at pitch 0.
 double PlayDuration(const AudioClip& clip, float pitch);
 
-/// The common engine's static face of the current engine's listener.
+/// Static calls on the current engine's listener, for code that holds no engine.
 struct AudioListener {
     static float volume();
     static void SetVolume(float volume);

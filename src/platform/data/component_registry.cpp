@@ -2,16 +2,11 @@
 
 namespace kindling {
 
-ComponentRegistry::ComponentRegistry(Engine& engine) : m_Engine(engine) {
-    m_Engine.SetComponentCopier(this);
+ComponentRegistry::ComponentRegistry(Engine&) {
     RegisterPlatformComponents(*this);
 }
 
-ComponentRegistry::~ComponentRegistry() {
-    if (m_Engine.componentCopier() == this) {
-        m_Engine.SetComponentCopier(nullptr);
-    }
-}
+ComponentRegistry::~ComponentRegistry() = default;
 
 void ComponentRegistry::Add(RegisteredComponent entry) {
     if (const RegisteredComponent* existing = Find(entry.name)) {
@@ -64,31 +59,6 @@ nlohmann::ordered_json ComponentRegistry::Describe(const Component& component) c
         out["fields"] = type->fields->Write(component);
     }
     return out;
-}
-
-std::unique_ptr<Component> ComponentRegistry::Copy(const Component& original) {
-    const RegisteredComponent* type = Find(original.componentType().type);
-    if (!type) {
-        return nullptr;
-    }
-    std::unique_ptr<Component> copy = type->create();
-    type->fields->CopyAll(original, *copy);
-    copy->SetEnabled(original.enabled());
-    return copy;
-}
-
-void ComponentRegistry::Remap(const std::vector<std::pair<const Object*, Object*>>& copies) {
-    m_CopyMap.clear();
-    for (const auto& [from, to] : copies) {
-        m_CopyMap.emplace(from, to);
-    }
-    for (const auto& [from, to] : copies) {
-        if (auto* component = dynamic_cast<Component*>(to)) {
-            if (const RegisteredComponent* type = Find(component->componentType().type)) {
-                type->fields->RemapAll(*component, m_CopyMap);
-            }
-        }
-    }
 }
 
 } // namespace kindling

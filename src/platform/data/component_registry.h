@@ -24,23 +24,36 @@ concept DescribedComponent = requires(ComponentFields<T>& fields) {
     T::DescribeFields(fields);
 };
 
+/// The designer fields of T as data reads them, built once from T::DescribeFields (none when T states none).
+template <typename T>
+const FieldTable<Component>& DesignerFieldsOf() {
+    static const ComponentFields<T> table = [] {
+        ComponentFields<T> fields;
+        if constexpr (DescribedComponent<T>) {
+            T::DescribeFields(fields);
+        }
+        return fields;
+    }();
+    return table;
+}
+
 /// A component type that designer data can name.
 struct RegisteredComponent {
     /// The name data gives it ("MineableObject").
     std::string name;
     const ComponentType* type = nullptr;
     std::unique_ptr<Component> (*create)() = nullptr;
-    std::unique_ptr<FieldTable<Component>> fields;
+    const FieldTable<Component>* fields = nullptr;
 };
 
 /// The component types designer data can name, with their designer fields. It builds components from data (see
-/// ObjectBuilder), copies them for Instantiate (a copy of a registered type is a new component with the designer
-/// fields of the original, references into the copied hierarchy pointing at the copies), and describes them for
-/// diagnostics. Registering a type is one line in a registration list (RegisterPlatformComponents, or the game's):
+/// ObjectBuilder) and describes them for diagnostics. Registering a type also makes its designer fields the ones
+/// Instantiate copies (see ComponentType::fields). Registering a type is one line in a registration list
+/// (RegisterPlatformComponents, or the game's):
 ///     registry.Register<BoxCollider>();
 /// with the fields stated beside the type:
 ///     static void DescribeFields(ComponentFields<BoxCollider>& f) { f.Field("m_Center", &BoxCollider::m_Center); }
-class ComponentRegistry : public EngineSystem, public ComponentCopier {
+class ComponentRegistry : public EngineSystem {
 public:
     explicit ComponentRegistry(Engine& engine);
     ~ComponentRegistry() override;
@@ -48,26 +61,18 @@ public:
     /// Registers T under its type name (or `name`) with the fields T::DescribeFields states, if any.
     template <typename T>
     void Register(std::string name = ReadableTypeName(typeid(T))) {
-        Register<T>(std::move(name), [](ComponentFields<T>& fields) {
-            if constexpr (DescribedComponent<T>) {
-                T::DescribeFields(fields);
-            } else {
-                (void)fields;
-            }
-        });
-    }
-    /// Registers T with fields stated by `describe`, for types whose fields are public.
-    template <typename T>
-    void Register(std::string name, const std::function<void(ComponentFields<T>&)>& describe) {
         static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>,
                       "a registered component is a default-constructible Component");
-        auto fields = std::make_unique<ComponentFields<T>>();
-        describe(*fields);
+        const ComponentType& type = ComponentTypeOf<T>();
+        const FieldTable<Component>& fields = DesignerFieldsOf<T>();
+        if (!type.fields && fields.copies().size() > 0) {
+            type.fields = &fields.copies();
+        }
         RegisteredComponent entry;
         entry.name = std::move(name);
-        entry.type = &ComponentTypeOf<T>();
-        entry.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
-        entry.fields = std::move(fields);
+        entry.type = &type;
+        entry.create = type.create;
+        entry.fields = &fields;
         Add(std::move(entry));
     }
 
@@ -81,16 +86,11 @@ public:
     /// A component's designer fields and their values; unregistered types show only their type.
     nlohmann::ordered_json Describe(const Component& component) const;
 
-    std::unique_ptr<Component> Copy(const Component& original) override;
-    void Remap(const std::vector<std::pair<const Object*, Object*>>& copies) override;
-
 private:
     void Add(RegisteredComponent entry);
 
-    Engine& m_Engine;
     std::vector<std::unique_ptr<RegisteredComponent>> m_Types;
     std::unordered_map<std::type_index, RegisteredComponent*> m_ByType;
-    CopyMap m_CopyMap;
 };
 
 /// Registers the engine's own component types; called by every new registry.

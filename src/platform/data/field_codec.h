@@ -3,6 +3,7 @@
 #include "platform/data/data_errors.h"
 #include "platform/data/enum_name.h"
 #include "platform/engine/component_type.h"
+#include "platform/engine/field_copy.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
 #include "platform/math/animation_curve.h"
@@ -36,9 +37,6 @@ struct FieldReadContext {
     const TemplateLibrary* templates = nullptr;
     const AssetCatalog* assets = nullptr;
 };
-
-/// Originals and their copies, for pointing references inside a copied hierarchy at the copies.
-using CopyMap = std::unordered_map<const Object*, Object*>;
 
 /// A template named in data, checked when the data is loaded; instantiate it through the TemplateLibrary.
 struct TemplateRef {
@@ -118,15 +116,6 @@ struct IsAssetRef<AssetRef<K>> : std::true_type {
     static constexpr const char* kKind = K::kAssetKind;
 };
 
-template <typename T>
-const Object* AsObject(const T* target) {
-    if constexpr (std::is_base_of_v<Object, T>) {
-        return target;
-    } else {
-        return dynamic_cast<const Object*>(target);
-    }
-}
-
 bool ReadFloats(const nlohmann::json& value, float* out, size_t count, const char* const* names);
 bool ReadColor(const nlohmann::json& value, Color& out);
 bool ReadCurve(const nlohmann::json& value, AnimationCurve& out, std::string& problem);
@@ -175,20 +164,6 @@ std::string FieldTypeName() {
         return FieldCodec<V>::TypeName();
     } else {
         static_assert(sizeof(V) == 0, "this type cannot be a designer field");
-    }
-}
-
-/// Whether values of the type can refer to objects or components (and so need remapping in copies).
-template <typename V>
-constexpr bool HoldsReferences() {
-    if constexpr (detail::IsRef<V>::value) {
-        return true;
-    } else if constexpr (detail::IsList<V>::value) {
-        return HoldsReferences<typename detail::IsList<V>::Element>();
-    } else if constexpr (DescribedRecord<V>) {
-        return true; // decided per table at run time; remapping a record without references is cheap
-    } else {
-        return false;
     }
 }
 
@@ -398,27 +373,6 @@ nlohmann::ordered_json WriteFieldValue(const V& value) {
         return RecordTableOf<V>().Write(value);
     } else if constexpr (CodecField<V>) {
         return FieldCodec<V>::Write(value);
-    }
-}
-
-template <typename V>
-void RemapFieldValue(V& value, const CopyMap& copies) {
-    if constexpr (detail::IsRef<V>::value) {
-        using T = typename detail::IsRef<V>::Target;
-        if (T* target = value.get()) {
-            const auto it = copies.find(detail::AsObject(target));
-            if (it != copies.end()) {
-                value = dynamic_cast<T*>(it->second);
-            }
-        }
-    } else if constexpr (detail::IsList<V>::value) {
-        if constexpr (HoldsReferences<typename detail::IsList<V>::Element>()) {
-            for (auto& element : value) {
-                RemapFieldValue(element, copies);
-            }
-        }
-    } else if constexpr (DescribedRecord<V>) {
-        RecordTableOf<V>().RemapAll(value, copies);
     }
 }
 

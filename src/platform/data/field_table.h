@@ -9,7 +9,8 @@
 
 namespace kindling {
 
-/// One designer field of a type: its name in data, its type, and how to read, copy, remap and show it.
+/// One designer field of a type: its name in data, its type, and how to read and show it (copies go through the
+/// table's copy table).
 template <typename Base>
 class FieldEntry {
 public:
@@ -21,8 +22,6 @@ public:
 
     virtual void Read(Base& owner, const nlohmann::json& value, FieldReadContext& context,
                       const DataPlace& place) const = 0;
-    virtual void Copy(const Base& from, Base& to) const = 0;
-    virtual void Remap(Base& owner, const CopyMap& copies) const = 0;
     virtual nlohmann::ordered_json Write(const Base& owner) const = 0;
 
 private:
@@ -39,14 +38,6 @@ public:
     void Read(Base& owner, const nlohmann::json& value, FieldReadContext& context,
               const DataPlace& place) const override {
         ReadFieldValue(value, static_cast<Owner&>(owner).*m_Member, context, place);
-    }
-    void Copy(const Base& from, Base& to) const override {
-        static_cast<Owner&>(to).*m_Member = static_cast<const Owner&>(from).*m_Member;
-    }
-    void Remap(Base& owner, const CopyMap& copies) const override {
-        if constexpr (HoldsReferences<V>()) {
-            RemapFieldValue(static_cast<Owner&>(owner).*m_Member, copies);
-        }
     }
     nlohmann::ordered_json Write(const Base& owner) const override {
         return WriteFieldValue(static_cast<const Owner&>(owner).*m_Member);
@@ -91,16 +82,8 @@ public:
             entry->Read(owner, value, context, place.Field(name));
         }
     }
-    void CopyAll(const Base& from, Base& to) const {
-        for (const auto& entry : m_Entries) {
-            entry->Copy(from, to);
-        }
-    }
-    void RemapAll(Base& owner, const CopyMap& copies) const {
-        for (const auto& entry : m_Entries) {
-            entry->Remap(owner, copies);
-        }
-    }
+    /// The same fields, for copying.
+    const FieldCopyTable<Base>& copies() const { return m_Copies; }
     nlohmann::ordered_json Write(const Base& owner) const {
         nlohmann::ordered_json out = nlohmann::ordered_json::object();
         for (const auto& entry : m_Entries) {
@@ -111,6 +94,7 @@ public:
 
 protected:
     std::vector<std::unique_ptr<FieldEntry<Base>>> m_Entries;
+    FieldCopyTable<Base> m_Copies;
 };
 
 /// Where a type states its designer fields, each once: `fields.Field("m_Speed", &Walker::m_Speed);`.
@@ -122,6 +106,7 @@ public:
     requires std::is_base_of_v<C, Owner> FieldList& Field(std::string name, V C::*member) {
         V Owner::*own = member;
         this->m_Entries.push_back(std::make_unique<MemberFieldEntry<Base, Owner, V>>(std::move(name), own));
+        this->m_Copies.Add(std::make_unique<MemberFieldCopy<Base, Owner, V>>(own));
         return *this;
     }
 };

@@ -7,7 +7,7 @@
 
 namespace kindling {
 
-SceneManager::SceneManager(Engine& engine) : EngineSystem(-50), m_Engine(engine) {}
+SceneManager::SceneManager(Engine& engine) : m_Engine(engine) {}
 
 void SceneManager::Load(const DataFolder& folder, DataErrors& errors) {
     for (const std::string& file : folder.List(kFolder, ".json")) {

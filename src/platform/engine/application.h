@@ -24,7 +24,7 @@ struct ApplicationState {
     std::vector<std::string> openedUrls;
 };
 
-/// The common engine's static faces of the current engine's screen and application.
+/// Static calls on the current engine's screen and application, for code that holds no engine.
 struct Screen {
     static int width();
     static int height();

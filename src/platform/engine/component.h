@@ -29,13 +29,14 @@ struct Collision;
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& other) : Object(other), m_Enabled(other.m_Enabled) {}
+    /// Components are copied only from their designer fields (see Engine::Instantiate), never by constructor.
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
     GameObject& gameObject() const { return *m_GameObject; }
     Transform& transform() const;
-    /// The object's name, as the common engine's component name.
+    /// The object's name: a component has no name of its own.
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/field_copy.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +24,19 @@ struct ComponentType {
     std::type_index type;
     std::string name;
     uint32_t phases = 0;
-    /// Copies a component of this type for Instantiate; null when the type cannot be copied.
-    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+    /// A new component of this type with its defaults; null when the type has no default constructor (it cannot
+    /// be copied).
+    std::unique_ptr<Component> (*create)() = nullptr;
+    /// The designer fields a copy takes from its original, from the type's DescribeFields: known from the start
+    /// when DescribeFields is a template, else once the type is registered (the component registry, which every
+    /// engine builds, registers the engine's own types). Null for a type without designer fields.
+    mutable const FieldCopyTable<Component>* fields = nullptr;
+};
+
+/// The component type T states its designer fields with a template DescribeFields, usable by any field list.
+template <typename T>
+concept CopyDescribedComponent = requires(FieldCopyList<Component, T>& fields) {
+    T::DescribeFields(fields);
 };
 
 /// The readable name of a C++ type, without namespaces ("PlayerVitals").
@@ -32,19 +45,33 @@ std::string ReadableTypeName(const std::type_info& type);
 template <typename T>
 uint32_t PhasesOf();
 
+/// The copy table of a component type whose DescribeFields is a template; null for the others.
+template <typename T>
+const FieldCopyTable<Component>* CopyTableOf() {
+    if constexpr (CopyDescribedComponent<T>) {
+        static const FieldCopyList<Component, T> table = [] {
+            FieldCopyList<Component, T> fields;
+            T::DescribeFields(fields);
+            return fields;
+        }();
+        return &table;
+    } else {
+        return nullptr;
+    }
+}
+
 /// The type record of T, made once.
 template <typename T>
 const ComponentType& ComponentTypeOf() {
     static const ComponentType type{typeid(T), ReadableTypeName(typeid(T)), PhasesOf<T>(),
-                                    []() -> std::unique_ptr<Component> (*)(const Component&) {
-                                        if constexpr (std::is_copy_constructible_v<T>) {
-                                            return [](const Component& source) -> std::unique_ptr<Component> {
-                                                return std::make_unique<T>(static_cast<const T&>(source));
-                                            };
+                                    []() -> std::unique_ptr<Component> (*)() {
+                                        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+                                            return []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
                                         } else {
                                             return nullptr;
                                         }
-                                    }()};
+                                    }(),
+                                    CopyTableOf<T>()};
     return type;
 }
 

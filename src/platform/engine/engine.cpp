@@ -52,6 +52,8 @@ std::string ReadableTypeName(const std::type_info& type) {
 Engine::Engine(EngineSettings settings)
     : m_Settings(settings), m_Previous(g_Current), m_Random(settings.seed), m_Routines(*this) {
     g_Current = this;
+    BuildEngineSystems(*this);
+    m_SystemsBuilt = true;
 }
 
 Engine::~Engine() {
@@ -67,11 +69,23 @@ Engine::~Engine() {
         }
     }
     m_Objects.clear();
+    // Extensions were made by the layers above the systems and may use them; systems go in reverse order of
+    // building, each while the ones built before it still exist.
+    while (!m_Extensions.empty()) {
+        m_Extensions.pop_back();
+    }
+    m_ExtensionsByType.clear();
     while (!m_Systems.empty()) {
         m_Systems.pop_back();
     }
     m_SystemsByType.clear();
     g_Current = m_Previous;
+}
+
+void Engine::SystemError(const std::type_info& type, const char* problem) const {
+    const std::string message = "Engine: " + ReadableTypeName(type) + " " + problem;
+    Log::Error(message);
+    throw std::logic_error(message);
 }
 
 Engine& Engine::Current() {
@@ -299,16 +313,19 @@ void Engine::RunPhase(const char* name) {
     // Components enabled during the phase join from the next frame on.
     const size_t count = list.size();
     size_t i = 0;
+    // The component being called is kept apart from its slot: one that disables or destroys itself (or its object)
+    // empties the slot before it throws, and is still named in the report. It is freed only at the end of the frame.
+    Component* running = nullptr;
     // The handler sits outside the loop so the loop itself stays a plain run of virtual calls.
     while (i < count) {
         try {
             for (; i < count; ++i) {
-                if (Component* c = list[i]) {
-                    CallPhase<Phase>(c);
+                if ((running = list[i])) {
+                    CallPhase<Phase>(running);
                 }
             }
         } catch (...) {
-            ReportException(list[i], name, std::current_exception());
+            ReportException(running, name, std::current_exception());
             ++i;
         }
     }
@@ -336,8 +353,8 @@ void Engine::Tick(float unscaledDeltaTime) {
                                    static_cast<double>(m_Clock.m_MaximumDeltaTime));
     m_Clock.m_Time += m_Clock.m_DeltaTime;
 
-    for (size_t i = 0; i < m_Systems.size(); ++i) {
-        m_Systems[i]->BeginFrame(*this);
+    for (const auto& system : m_Systems) {
+        system->BeginFrame(*this);
     }
 
     RunPendingStarts();
@@ -350,8 +367,8 @@ void Engine::Tick(float unscaledDeltaTime) {
         m_Clock.m_FixedTime += step;
         m_Clock.m_InFixedStep = true;
         RunPhase<2>("FixedUpdate");
-        for (size_t i = 0; i < m_Systems.size(); ++i) {
-            m_Systems[i]->FixedStep(*this, m_Clock.m_FixedDeltaTime);
+        for (const auto& system : m_Systems) {
+            system->FixedStep(*this, m_Clock.m_FixedDeltaTime);
         }
         m_Clock.m_InFixedStep = false;
     }
@@ -361,16 +378,16 @@ void Engine::Tick(float unscaledDeltaTime) {
 
     RunPhase<0>("Update");
     m_Routines.RunFramePhase();
-    for (size_t i = 0; i < m_Systems.size(); ++i) {
-        m_Systems[i]->AfterUpdate(*this);
+    for (const auto& system : m_Systems) {
+        system->AfterUpdate(*this);
     }
     RunPhase<1>("LateUpdate");
     m_Routines.RunEndOfFramePhase();
 
     ProcessDelayedDestroys();
     FreeDead();
-    for (size_t i = 0; i < m_Systems.size(); ++i) {
-        m_Systems[i]->EndFrame(*this);
+    for (const auto& system : m_Systems) {
+        system->EndFrame(*this);
     }
 }
 
@@ -547,8 +564,8 @@ void Engine::UnloadSceneObjects() {
             MarkDead(*root);
         }
     }
-    for (size_t i = 0; i < m_Systems.size(); ++i) {
-        m_Systems[i]->SceneUnloaded(*this);
+    for (const auto& system : m_Systems) {
+        system->SceneUnloaded(*this);
     }
 }
 
@@ -556,44 +573,46 @@ void Engine::UnloadSceneObjects() {
 
 namespace {
 
-void CopyHierarchy(Engine& engine, const GameObject& source, Transform* parent, GameObject*& out,
-                   std::vector<std::pair<const Object*, Object*>>& copies) {
+void CopyHierarchy(Engine& engine, const GameObject& source, Transform* parent, GameObject*& out, CopyMap& copies,
+                   std::vector<Component*>& copied) {
     GameObject& copy = engine.CreateGameObject(source.name());
-    copies.emplace_back(&source, &copy);
+    copies.emplace(&source, &copy);
     copy.SetTag(source.tag());
     copy.SetLayer(source.layer());
     if (parent) {
         copy.transform().SetParent(parent, false);
     }
     const Transform& from = source.transform();
-    copies.emplace_back(&from, &copy.transform());
+    copies.emplace(&from, &copy.transform());
     copy.transform().SetLocalPosition(from.localPosition());
     copy.transform().SetLocalRotation(from.localRotation());
     copy.transform().SetLocalScale(from.localScale());
     if (!source.activeSelf()) {
         copy.SetActive(false);
     }
-    ComponentCopier* copier = engine.componentCopier();
     for (const auto& component : source.components()) {
-        if (!component->alive() || dynamic_cast<const Transform*>(component.get())) {
+        if (!component->alive() || component.get() == &from) {
             continue;
         }
         const ComponentType& type = component->componentType();
-        std::unique_ptr<Component> made = copier ? copier->Copy(*component) : nullptr;
-        if (!made && type.clone) {
-            made = type.clone(*component);
-        }
-        if (!made) {
+        if (!type.create) {
             Log::Error("Instantiate: " + type.name + " on \"" + source.name() + "\" cannot be copied.");
             continue;
         }
-        copies.emplace_back(component.get(), &copy.AddComponent(std::move(made), type));
+        std::unique_ptr<Component> made = type.create();
+        if (type.fields) {
+            type.fields->CopyAll(*component, *made);
+        }
+        made->SetEnabled(component->enabled());
+        Component& attached = copy.AddComponent(std::move(made), type);
+        copies.emplace(component.get(), &attached);
+        copied.push_back(&attached);
     }
     out = &copy;
     for (const Transform* child : from.children()) {
         if (child->alive()) {
             GameObject* ignored = nullptr;
-            CopyHierarchy(engine, child->gameObject(), &copy.transform(), ignored, copies);
+            CopyHierarchy(engine, child->gameObject(), &copy.transform(), ignored, copies, copied);
         }
     }
 }
@@ -609,10 +628,14 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
 GameObject& Engine::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
     ConstructionScope scope(*this);
     GameObject* copy = nullptr;
-    std::vector<std::pair<const Object*, Object*>> copies;
-    CopyHierarchy(*this, original, parent, copy, copies);
-    if (m_Copier) {
-        m_Copier->Remap(copies);
+    CopyMap copies;
+    std::vector<Component*> copied;
+    CopyHierarchy(*this, original, parent, copy, copies, copied);
+    // Before any Awake: references into the original hierarchy now name the copies.
+    for (Component* component : copied) {
+        if (const FieldCopyTable<Component>* fields = component->componentType().fields) {
+            fields->RemapAll(*component, copies);
+        }
     }
     copy->SetName(original.name() + "(Clone)");
     copy->transform().SetPositionAndRotation(position, rotation);

@@ -33,17 +33,6 @@ struct EngineSettings {
     std::string prefsFolder;
 };
 
-/// Takes part in Instantiate: copies the components of the types it knows (the component registry copies their
-/// designer fields) and then points references inside the copied hierarchy at the copies.
-class ComponentCopier {
-public:
-    virtual ~ComponentCopier() = default;
-    /// A copy of the component, or null to let the engine copy it with its type's copy constructor.
-    virtual std::unique_ptr<Component> Copy(const Component& original) = 0;
-    /// Once the whole copy exists and before any Awake: each original object and component with its copy.
-    virtual void Remap(const std::vector<std::pair<const Object*, Object*>>& copies) = 0;
-};
-
 /// Everything the game sees as global: objects, clock, log, random generator, layers, screen and the systems
 /// (physics, input...). Constructing an engine makes it the current one until it is destroyed.
 class Engine {
@@ -87,13 +76,12 @@ public:
     void Destroy(GameObject& object, float delay = 0.0f);
     /// Destroys one component; the transform cannot be destroyed on its own.
     void Destroy(Component& component, float delay = 0.0f);
-    /// A copy of the object's whole hierarchy, named "<name>(Clone)". Awake runs once every copy exists.
+    /// A copy of the object's whole hierarchy, named "<name>(Clone)". Each component is a new one of its type with
+    /// the designer fields of its original (ComponentType::fields), and with references into the copied hierarchy
+    /// pointing at the copies; nothing else of the original's state is carried. Awake runs once every copy exists.
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
-    /// The copier Instantiate consults (the component registry installs itself); null for none.
-    void SetComponentCopier(ComponentCopier* copier) { m_Copier = copier; }
-    ComponentCopier* componentCopier() const { return m_Copier; }
     /// Keeps a root object (and its hierarchy) alive through scene unloads.
     void DontDestroyOnLoad(GameObject& object);
     /// Destroys every object that is not kept across loads; used by the scene manager.
@@ -125,11 +113,20 @@ public:
     GameObject* Find(std::string_view name) const;
 
     // ---- systems ----
-    /// The engine's instance of the system T, made on first use with T(Engine&).
+    /// The engine's instance of the system T. Every system exists from the engine's construction on
+    /// (BuildEngineSystems), so this is a look-up only; asking for a type that is not built is an error. For an
+    /// extension type it is Extension<T>().
     template <typename T>
     T& System();
+    /// The system (or an extension already made) of type T; nullptr when there is none.
     template <typename T>
     T* TryGetSystem() const;
+    /// The engine's instance of the extension T, made on first use with T(Engine&).
+    template <typename T>
+    T& Extension();
+    /// Makes the system T at the end of the frame's walk; only BuildEngineSystems, while the engine is built.
+    template <typename T>
+    void AddSystem();
 
     /// A block during which new components wait with Awake and OnEnable until the block ends; templates and
     /// scenes are built inside one so that Awake sees the whole new hierarchy.
@@ -227,9 +224,16 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>> m_Tags;
     std::vector<Component*> m_Scratch;
 
+    /// Logs and throws: a system asked for that is not built, or one added after the set was fixed.
+    [[noreturn]] void SystemError(const std::type_info& type, const char* problem) const;
+
+    /// In the order of the frame's walk; fixed once the constructor returns.
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
     std::unordered_map<std::type_index, EngineSystem*> m_SystemsByType;
-    ComponentCopier* m_Copier = nullptr;
+    bool m_SystemsBuilt = false;
+    /// In the order they were made; freed in reverse.
+    std::vector<std::unique_ptr<EngineExtension>> m_Extensions;
+    std::unordered_map<std::type_index, EngineExtension*> m_ExtensionsByType;
 };
 
 // ---- templates ----
@@ -268,23 +272,51 @@ T* Engine::FindObjectOfType(bool includeInactive) {
 
 template <typename T>
 T& Engine::System() {
-    if (T* existing = TryGetSystem<T>()) {
-        return *existing;
+    if constexpr (std::is_base_of_v<EngineExtension, T>) {
+        return Extension<T>();
+    } else {
+        static_assert(std::is_base_of_v<EngineSystem, T>, "an engine system derives from EngineSystem");
+        const auto it = m_SystemsByType.find(typeid(T));
+        if (it == m_SystemsByType.end()) {
+            SystemError(typeid(T), "is not an engine system; BuildEngineSystems makes every one");
+        }
+        return *static_cast<T*>(it->second);
     }
-    auto system = std::make_unique<T>(*this);
-    T& ref = *system;
-    m_SystemsByType.emplace(typeid(T), system.get());
-    const auto at =
-        std::upper_bound(m_Systems.begin(), m_Systems.end(), system->order(),
-                         [](int order, const std::unique_ptr<EngineSystem>& s) { return order < s->order(); });
-    m_Systems.insert(at, std::move(system));
-    return ref;
 }
 
 template <typename T>
 T* Engine::TryGetSystem() const {
-    const auto it = m_SystemsByType.find(typeid(T));
-    return it == m_SystemsByType.end() ? nullptr : static_cast<T*>(it->second);
+    if constexpr (std::is_base_of_v<EngineExtension, T>) {
+        const auto it = m_ExtensionsByType.find(typeid(T));
+        return it == m_ExtensionsByType.end() ? nullptr : static_cast<T*>(it->second);
+    } else {
+        const auto it = m_SystemsByType.find(typeid(T));
+        return it == m_SystemsByType.end() ? nullptr : static_cast<T*>(it->second);
+    }
+}
+
+template <typename T>
+T& Engine::Extension() {
+    static_assert(std::is_base_of_v<EngineExtension, T>, "an engine extension derives from EngineExtension");
+    if (const auto it = m_ExtensionsByType.find(typeid(T)); it != m_ExtensionsByType.end()) {
+        return *static_cast<T*>(it->second);
+    }
+    auto extension = std::make_unique<T>(*this);
+    T& ref = *extension;
+    m_ExtensionsByType.emplace(typeid(T), extension.get());
+    m_Extensions.push_back(std::move(extension));
+    return ref;
+}
+
+template <typename T>
+void Engine::AddSystem() {
+    static_assert(std::is_base_of_v<EngineSystem, T>, "an engine system derives from EngineSystem");
+    if (m_SystemsBuilt || m_SystemsByType.count(typeid(T))) {
+        SystemError(typeid(T), "cannot join: the set of systems is fixed and holds each type once");
+    }
+    auto system = std::make_unique<T>(*this);
+    m_SystemsByType.emplace(typeid(T), system.get());
+    m_Systems.push_back(std::move(system));
 }
 
 template <typename F>
@@ -296,7 +328,7 @@ void Engine::Guard(const Component& component, const char* what, F&& call) {
     }
 }
 
-/// The common engine's static faces of object creation, destruction and search in the current engine.
+/// Static calls for object creation, destruction and search in the current engine, for code that holds no engine.
 struct Objects {
     static void Destroy(GameObject& object, float delay = 0.0f) { Engine::Current().Destroy(object, delay); }
     static void Destroy(Component& component, float delay = 0.0f) { Engine::Current().Destroy(component, delay); }

@@ -47,7 +47,13 @@ void GameObject::SetLayer(int layer) {
         Log::Error("A game object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
     }
+    if (layer == m_Layer) {
+        return;
+    }
     m_Layer = layer;
+    if (m_Transform) {
+        m_Transform->QueueChange(); // the physics world re-judges the object's pairs
+    }
 }
 
 void GameObject::SetActive(bool active) {

@@ -29,7 +29,7 @@ struct LayerMask {
     uint32_t value = 0;
 
     constexpr LayerMask() = default;
-    constexpr LayerMask(uint32_t bits) : value(bits) {}   // NOLINT: masks are plain numbers, as in the common engine
+    constexpr LayerMask(uint32_t bits) : value(bits) {}   // NOLINT: a mask is its bits; any number is a mask
     constexpr operator uint32_t() const { return value; } // NOLINT
 
     static constexpr LayerMask Everything() { return {0xFFFFFFFFu}; }

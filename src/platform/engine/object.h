@@ -9,13 +9,13 @@ struct LifeToken {
     bool alive = true;
 };
 
-/// Base of everything the engine owns and destroys: game objects and components.
-/// Copying an object never copies its identity: the copy is a new, live object.
+/// Base of everything the engine owns and destroys: game objects and components. Objects are never copied by
+/// constructor: Instantiate makes new ones and gives them the designer fields of the originals.
 class Object {
 public:
     Object() = default;
-    Object(const Object&) : Object() {}
-    Object& operator=(const Object&) { return *this; }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
     /// False from the moment Destroy is called on the object (or an ancestor).

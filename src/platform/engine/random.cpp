@@ -40,7 +40,7 @@ int RandomGenerator::Range(int min, int max) {
         const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
         return static_cast<int>(min + static_cast<int64_t>(NextUInt() % span));
     }
-    // Reversed bounds: the common engine answers from (max, min].
+    // Reversed bounds answer from (max, min]: the maximum is still the excluded end, so the range is mirrored.
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(min) - max);
     return static_cast<int>(min - static_cast<int64_t>(NextUInt() % span));
 }

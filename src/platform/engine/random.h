@@ -37,7 +37,7 @@ private:
     State m_State{};
 };
 
-/// The common engine's static face of the current engine's generator.
+/// Static calls on the current engine's generator, for code that holds no engine.
 struct Random {
     static void InitState(int seed);
     static float value();

@@ -13,7 +13,7 @@ template <typename T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}             // NOLINT: a handle to nothing, like the common engine's null
+    Ref(std::nullptr_t) {}             // NOLINT: nullptr is the handle to nothing
     Ref(T* target) { Reset(target); }  // NOLINT: handles are made from plain pointers implicitly
     Ref(T& target) { Reset(&target); } // NOLINT
 

@@ -103,7 +103,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     bool done() const { return stopped || finished; }
 };
 
-/// Suspends until the next frame's routine phase (the common engine's `yield return null`).
+/// Suspends until the next frame's routine phase, after that frame's Update calls.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;

@@ -1,4 +1,4 @@
-// The common engine's static faces (Time, Screen, Application, LayerMask) over the current engine.
+// The static calls (Time, Screen, Application, LayerMask) on the current engine, for code that holds no engine.
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/layers.h"

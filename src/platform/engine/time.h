@@ -43,7 +43,7 @@ private:
     bool m_InFixedStep = false;
 };
 
-/// The common engine's static face of the current engine's clock.
+/// Static calls on the current engine's clock, for code that holds no engine.
 struct Time {
     static float deltaTime();
     static float unscaledDeltaTime();

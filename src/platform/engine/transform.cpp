@@ -55,16 +55,9 @@ Vector3 Solve(const Matrix3& m, Vector3 v) {
 
 } // namespace
 
-Transform::Transform(const Transform& other)
-    : Component(other), m_LocalPosition(other.m_LocalPosition), m_LocalRotation(other.m_LocalRotation),
-      m_LocalScale(other.m_LocalScale) {}
-
 void Transform::Invalidate() {
     m_HasChanged = true;
-    if (m_ChangeQueue && !m_InChangeQueue) {
-        m_InChangeQueue = true;
-        m_ChangeQueue->push_back(this);
-    }
+    QueueChange();
     if (!m_WorldValid) {
         return; // everything below is already stale
     }

@@ -4,6 +4,7 @@
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace kindling {
@@ -15,7 +16,6 @@ enum class Space { World, Self };
 class Transform final : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& other);
 
     // ---- local pose ----
     Vector3 localPosition() const { return m_LocalPosition; }
@@ -78,17 +78,29 @@ public:
     void SetAsLastSibling();
     void DetachChildren();
 
-    /// Set whenever the world pose changes; cleared by whoever reads it (the common engine's hasChanged).
+    /// Set whenever the world pose changes; only cleared by a caller, so whoever reads it clears it after use.
     bool hasChanged() const { return m_HasChanged; }
     void SetHasChanged(bool changed) { m_HasChanged = changed; }
 
-    /// Lets one engine system (physics) learn of world-pose changes without polling: while a queue is attached,
-    /// the first change after each drain appends this transform to it. The owner clears `queued` as it drains and
-    /// detaches the queue (removing any entry) before the transform can go away.
-    void AttachChangeQueue(std::vector<Transform*>* queue) { m_ChangeQueue = queue; }
+    /// Lets one engine system (physics) learn of world-pose and layer changes without polling: while a queue is
+    /// attached, the first change after each drain appends this transform to it. `slot` is the owner's own index
+    /// for the transform, handed back by changeSlot(). The owner clears `queued` as it drains and detaches the
+    /// queue (removing any entry) before the transform can go away.
+    void AttachChangeQueue(std::vector<Transform*>* queue, uint32_t slot = 0) {
+        m_ChangeQueue = queue;
+        m_ChangeSlot = slot;
+    }
     std::vector<Transform*>* changeQueue() const { return m_ChangeQueue; }
+    uint32_t changeSlot() const { return m_ChangeSlot; }
     bool inChangeQueue() const { return m_InChangeQueue; }
     void SetInChangeQueue(bool queued) { m_InChangeQueue = queued; }
+    /// Appends the transform to its change queue, if it has one and is not in it yet.
+    void QueueChange() {
+        if (m_ChangeQueue && !m_InChangeQueue) {
+            m_InChangeQueue = true;
+            m_ChangeQueue->push_back(this);
+        }
+    }
 
 private:
     friend class Engine;
@@ -105,6 +117,7 @@ private:
     std::vector<Transform*> m_Children;
     bool m_HasChanged = true;
     bool m_InChangeQueue = false;
+    uint32_t m_ChangeSlot = 0;
     std::vector<Transform*>* m_ChangeQueue = nullptr;
 
     mutable bool m_WorldValid = false;

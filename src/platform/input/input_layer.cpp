@@ -55,7 +55,7 @@ void AxisDefinition::DescribeFields(RecordFields<AxisDefinition>& fields) {
         .Field("smoothed", &AxisDefinition::smoothed);
 }
 
-InputLayer::InputLayer(Engine&) : EngineSystem(-100) {
+InputLayer::InputLayer(Engine&) {
     SetAxes(StandardAxes());
 }
 

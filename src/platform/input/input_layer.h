@@ -65,7 +65,8 @@ public:
 
     void SetBackend(std::unique_ptr<InputBackend> backend) { m_Backend = std::move(backend); }
 
-    /// Queries. An axis name that is not set up is an error: the query throws, as the common engine's does.
+    /// Queries. An axis name that is not set up is a programming error: the query throws, and the engine logs it
+    /// at the calling component's boundary.
     float GetAxis(std::string_view name) const;
     float GetAxisRaw(std::string_view name) const;
     bool GetKey(KeyCode key) const { return Bit(m_Held, key); }
@@ -112,7 +113,7 @@ private:
     bool m_CursorVisible = true;
 };
 
-/// The common engine's static faces of the current engine's input layer and cursor.
+/// Static calls on the current engine's input layer and cursor, for code that holds no engine.
 struct Input {
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name);

@@ -8,8 +8,8 @@
 
 namespace kindling {
 
-/// Key codes as the common engine numbers them: printable keys by their ASCII code (Space 32, A 97 ... Z 122),
-/// then the keypad, arrows, function keys and modifiers from 256, mouse buttons from 323.
+/// Key codes: printable keys by their ASCII code (Space 32, A 97 ... Z 122), then the keypad, arrows, function keys
+/// and modifiers from 256, mouse buttons from 323. Data names a key ("Space", "Mouse0") or gives its number.
 enum class KeyCode : int {
     None = 0,
     Backspace = 8,

@@ -6,14 +6,14 @@
 
 namespace kindling {
 
-/// Scalar helpers with the common engine's semantics (angles in degrees, Sign(0) == 1, Round to even).
+/// Scalar helpers the game's rules are written against: angles in degrees, Sign(0) == 1, Round to even.
 struct Mathf {
     static constexpr float PI = 3.14159265358979f;
     static constexpr float Deg2Rad = PI / 180.0f;
     static constexpr float Rad2Deg = 180.0f / PI;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
-    /// The smallest positive float (a subnormal), as the common engine defines it.
+    /// The smallest positive float: a subnormal, so that `x > Epsilon` means any x above zero.
     static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
 
     static float Abs(float v) { return std::fabs(v); }
@@ -35,7 +35,7 @@ struct Mathf {
     static float Log(float v) { return std::log(v); }
     static float Floor(float v) { return std::floor(v); }
     static float Ceil(float v) { return std::ceil(v); }
-    /// Rounds half to even, as the common engine does.
+    /// Rounds half to even (2.5 to 2, 3.5 to 4), so that rounding many halves does not drift upward.
     static float Round(float v) { return std::nearbyint(v); }
     static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
     static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }

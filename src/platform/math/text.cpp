@@ -38,7 +38,7 @@ std::string FormatFixed(float value, int decimals) {
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, decimals);
     std::string text(buffer, result.ptr);
-    // A value that rounds to zero prints without a sign, as the common engine's text does.
+    // A value that rounds to zero prints without a sign: a status line never shows "-0.00".
     if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
         text.erase(0, 1);
     }

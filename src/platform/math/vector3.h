@@ -15,7 +15,7 @@ struct Vector3 {
     constexpr Vector3() = default;
     constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
     constexpr Vector3(float x_, float y_) : x(x_), y(y_), z(0.0f) {}
-    Vector3(const Vector2& v); // NOLINT: converts implicitly, as the common engine does
+    Vector3(const Vector2& v); // NOLINT: a flat vector is a vector with z 0 wherever one is asked for
 
     static constexpr Vector3 zero() { return {0.0f, 0.0f, 0.0f}; }
     static constexpr Vector3 one() { return {1.0f, 1.0f, 1.0f}; }

@@ -37,12 +37,6 @@ float LengthThrough(Vector3 from, const float* corners, int count) {
 
 } // namespace
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
-    : Component(other), m_Speed(other.m_Speed), m_Acceleration(other.m_Acceleration),
-      m_AngularSpeed(other.m_AngularSpeed), m_StoppingDistance(other.m_StoppingDistance), m_Radius(other.m_Radius),
-      m_Height(other.m_Height), m_UpdatePosition(other.m_UpdatePosition), m_UpdateRotation(other.m_UpdateRotation),
-      m_IsStopped(other.m_IsStopped) {}
-
 void NavMeshAgent::OnEnable() {
     gameObject().engine().System<NavigationSystem>().Register(*this);
 }

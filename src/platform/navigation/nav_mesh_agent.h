@@ -19,8 +19,6 @@ class FieldList;
 class NavMeshAgent : public Component {
 public:
     NavMeshAgent() = default;
-    /// A copy has the settings of the original, not its place in the crowd or its path.
-    NavMeshAgent(const NavMeshAgent& other);
 
     // ---- movement settings ----
     float speed() const { return m_Speed; }

@@ -7,8 +7,8 @@
 
 namespace kindling {
 
-// The common engine's serialized names. Whether the agent moves and turns its object is not saved there, but a
-// copy made by Instantiate keeps it here as it did before the agent had designer fields.
+// The designer fields keep the names the game's data uses. Whether the agent moves and turns its object is not a
+// designer field, but a copy made by Instantiate keeps it, as it did before the agent had designer fields.
 void NavMeshAgent::DescribeFields(FieldList<Component, NavMeshAgent>& fields) {
     fields.Field("m_Speed", &NavMeshAgent::m_Speed)
         .Field("m_Acceleration", &NavMeshAgent::m_Acceleration)

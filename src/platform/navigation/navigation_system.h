@@ -75,7 +75,7 @@ private:
     uint64_t m_Step = 1;
 };
 
-/// The common engine's static face of the current engine's navigation mesh.
+/// Static calls on the current engine's navigation mesh, for code that holds no engine.
 struct NavMesh {
     static constexpr int AllAreas = NavArea::ALL_AREAS;
     /// The nearest mesh point within `maxDistance`; false when none is in reach or there is no mesh.

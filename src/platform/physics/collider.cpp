@@ -11,9 +11,6 @@ namespace kindling {
 
 Collider::Collider() = default;
 
-Collider::Collider(const Collider& other)
-    : Component(other), m_IsTrigger(other.m_IsTrigger), m_IsController(other.m_IsController) {}
-
 Collider::~Collider() {
     LeaveWorld();
 }

@@ -27,7 +27,6 @@ class FieldList;
 class Collider : public Component {
 public:
     Collider();
-    Collider(const Collider& other);
     ~Collider() override;
 
     bool isTrigger() const { return m_IsTrigger; }
@@ -84,6 +83,8 @@ private:
     Vector3 m_SyncedPosition;
     Quaternion m_SyncedRotation;
     int m_SyncedLayer = 0;
+    /// The next collider of its object in the world's record of the transform.
+    Collider* m_NextOnObject = nullptr;
 };
 
 } // namespace kindling

@@ -14,9 +14,6 @@ static_assert(sizeof(Vector3) == 3 * sizeof(float), "Bullet reads the mesh's ver
 
 MeshCollider::MeshCollider() = default;
 
-MeshCollider::MeshCollider(const MeshCollider& other)
-    : Collider(other), m_MeshAsset(other.m_MeshAsset), m_Mesh(other.m_Mesh) {}
-
 MeshCollider::~MeshCollider() {
     LeaveWorld();
 }

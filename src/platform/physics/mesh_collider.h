@@ -15,7 +15,6 @@ namespace kindling {
 class MeshCollider : public Collider {
 public:
     MeshCollider();
-    MeshCollider(const MeshCollider& other);
     ~MeshCollider() override;
 
     const std::shared_ptr<const CollisionMesh>& sharedMesh() const { return m_Mesh; }

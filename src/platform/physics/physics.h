@@ -10,7 +10,8 @@ namespace kindling {
 
 class Collider;
 
-/// The common engine's static face of the current engine's physics world (see PhysicsWorld for the rules).
+/// Static calls on the current engine's physics world, for code that holds no engine (see PhysicsWorld for the
+/// rules).
 /// The forms that return vectors allocate; per-frame code uses the NonAlloc forms with storage of its own.
 struct Physics {
     static constexpr uint32_t DefaultRaycastLayers = PhysicsWorld::DEFAULT_RAYCAST_LAYERS;

@@ -12,7 +12,7 @@
 
 namespace kindling {
 
-// The field names are the common engine's serialized names, so designers find what they know.
+// The field names are the names designer data uses for these components (see README's collider fields).
 
 void BoxCollider::DescribeFields(FieldList<Component, BoxCollider>& fields) {
     DescribeColliderFields(fields);

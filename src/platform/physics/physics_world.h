@@ -30,16 +30,18 @@ struct Collision;
 /// The engine's physics world on Bullet: colliders, bodies, queries, the layer collision matrix, ignored pairs,
 /// and the trigger and collision calls of every physics step.
 ///
-/// Hand-made changes: every transform that carries a collider or body reports its first world-pose change after
-/// each sync into a queue (Transform::AttachChangeQueue). Each query and each step first drains that queue, so a
-/// transform moved by hand is seen by the next query without a step, and a query in a world where nothing moved
-/// costs nothing extra. Layers are read live by queries and checked once per step for pairs.
+/// Hand-made changes: every transform that carries a collider or body reports its first world-pose or layer change
+/// after each sync into a queue (Transform::AttachChangeQueue). Each query and each step first drains that queue,
+/// so a transform moved by hand is seen by the next query without a step, and a query or step in a world where
+/// nothing moved costs nothing per collider. Layers are read live by queries; a changed layer re-judges the
+/// object's pairs when the queue is drained.
 ///
 /// Step (FixedStep, after the FixedUpdate calls): kinematic bodies take their transforms, the world advances one
 /// fixed step, dynamic bodies write their poses to their transforms, then trigger enter/stay/exit and collision
 /// enter calls go to the components on both objects (and on a body's object when the collider sits below it), in
-/// a fixed order of the pairs. Like the common engine, a trigger pair needs a body or a character controller on
-/// one side, and collision calls need a non-kinematic body on one side; disabled components receive them too.
+/// a fixed order of the pairs. A trigger pair needs a body or a character controller on one side (two static
+/// colliders never meet), and collision calls need a non-kinematic body on one side; disabled components receive
+/// them too.
 class PhysicsWorld final : public EngineSystem {
 public:
     static constexpr float MAX_QUERY_DISTANCE = 100000.0f;
@@ -55,7 +57,7 @@ public:
 
     Vector3 gravity() const { return m_Gravity; }
     void SetGravity(Vector3 gravity);
-    /// What UseGlobal means for queries; true at start, as in the common engine.
+    /// What UseGlobal means for queries; true at start, so a query sees triggers unless told otherwise.
     bool queriesHitTriggers() const { return m_QueriesHitTriggers; }
     void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
 
@@ -71,14 +73,15 @@ public:
 
     // ---- queries ----
     // Every query ignores colliders it starts inside of (and sweeps those it starts touching), and reports only
-    // live colliders on layers of `mask`. Distances beyond MAX_QUERY_DISTANCE are cut to it.
+    // live colliders on layers of `mask`. Distances beyond MAX_QUERY_DISTANCE are cut to it. Rays and sphere casts
+    // meet boxes, spheres and capsules exactly (sharp box edges); other sweeps see box edges rounded by 4 mm.
 
     /// The nearest hit along the ray.
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity(), LayerMask mask = DEFAULT_RAYCAST_LAYERS,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    /// Every collider along the ray, one hit each (its nearest), sorted nearest first. The common engine leaves
-    /// this order unspecified; here callers may rely on it. Reuses `hits`' storage; returns the count.
+    /// Every collider along the ray, one hit each (its nearest), sorted nearest first; callers may rely on the
+    /// order. Reuses `hits`' storage; returns the count.
     int RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits,
                    float maxDistance = std::numeric_limits<float>::infinity(), LayerMask mask = DEFAULT_RAYCAST_LAYERS,
                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
@@ -151,8 +154,24 @@ private:
     void RefreshFollowers(Rigidbody& body);
     void WakeTouching(const btCollisionObject& object);
 
-    void Watch(Transform& transform);
-    void Unwatch(Transform& transform);
+    /// What the world keeps for each transform it watches: the bodies and colliders on its object, each list
+    /// linked through the components' m_NextOnObject in the order they joined.
+    struct Watched {
+        Transform* transform = nullptr;
+        Rigidbody* bodies = nullptr;
+        Collider* colliders = nullptr;
+    };
+
+    Watched& Watch(Transform& transform);
+    /// The record of a watched transform, or nullptr.
+    const Watched* WatchedOf(const Transform& transform) const;
+    /// Lets go of the transform once nothing on its object is in the world.
+    void ReleaseWatch(Transform& transform);
+    /// Appends `item` to a record's list linked through m_NextOnObject, or takes it out.
+    template <typename T>
+    static void Link(T*& head, T& item);
+    template <typename T>
+    static void Unlink(T*& head, T& item);
     Rigidbody* FindBody(const Collider& collider) const;
     void BindCollider(Collider& collider);
     void UnbindCollider(Collider& collider);
@@ -161,7 +180,9 @@ private:
     void PlaceCollider(Collider& collider);
     void SyncCollider(Collider& collider, bool force);
     void SyncBody(Rigidbody& body, bool force);
-    void CheckLayers();
+    void SyncLayer(Collider& collider);
+    void SyncLayer(Rigidbody& body);
+    void RejudgePairs(btCollisionObject& object);
     void RefreshPairs(btCollisionObject& object);
     btCollisionObject* ObjectOf(const Collider& collider) const;
 
@@ -196,9 +217,12 @@ private:
 
     std::vector<Transform*> m_Changed;
     std::vector<Transform*> m_Draining;
+    /// Indexed by the transforms' change slots; free slots are reused.
+    std::vector<Watched> m_Watched;
+    std::vector<uint32_t> m_FreeWatched;
     std::vector<Collider*> m_Colliders;
     std::vector<Rigidbody*> m_Bodies;
-    std::vector<Collider*> m_Layered;
+    std::vector<Collider*> m_Rebinding;
     std::vector<std::pair<int, Rigidbody*>> m_WriteOrder;
 
     std::vector<Pair> m_TriggerPairs;

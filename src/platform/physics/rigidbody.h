@@ -8,6 +8,7 @@
 #include <vector>
 
 class btRigidBody;
+class btVector3;
 class btCompoundShape;
 
 namespace kindling {
@@ -25,11 +26,12 @@ enum class ForceMode { Force = 0, Acceleration = 5, Impulse = 1, VelocityChange 
 /// kinematic body instead follows its transform and pushes dynamic bodies out of its way. The body's shape is made
 /// of the solid convex colliders on its object and below it (down to the next body); its centre of mass is the
 /// object's origin, and the layer matrix judges its contacts by the body object's layer (queries still see each
-/// part's own layer). Velocities are in metres and radians per second.
+/// part's own layer). It spins with the inertia of its own shapes: the mass is shared among the parts by volume
+/// (a body without parts uses the solids of the mesh colliders that follow it), about the object's own axes
+/// (products of inertia are left out). Velocities are in metres and radians per second.
 class Rigidbody : public Component {
 public:
     Rigidbody();
-    Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
     float mass() const { return m_Mass; }
@@ -76,6 +78,8 @@ private:
     friend class Collider;
 
     void ApplySettings();
+    /// The moments of inertia of the body's own shape about its axes.
+    btVector3 Inertia() const;
 
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
@@ -92,6 +96,11 @@ private:
     std::unique_ptr<btRigidBody> m_Body;
     std::unique_ptr<btCompoundShape> m_Compound;
     std::vector<Collider*> m_Parts;
+    /// Every collider whose attachedRigidbody is this body: its parts and the colliders that follow it.
+    std::vector<Collider*> m_Attached;
+    /// The next body of its object in the world's record of the transform.
+    Rigidbody* m_NextOnObject = nullptr;
+    int m_SyncedLayer = 0;
     Vector3 m_SyncedPosition;
     Quaternion m_SyncedRotation;
     Vector3 m_PreStepVelocity;

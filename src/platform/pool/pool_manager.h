@@ -21,7 +21,7 @@ public:
 
     void AfterUpdate(Engine&) override;
 
-    /// The common engine's face: the current engine's pool of the name.
+    /// The current engine's pool of the name, for code that holds no engine.
     static Pool& Pools(std::string_view name);
 
 private:

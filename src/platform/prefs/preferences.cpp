@@ -14,10 +14,17 @@ namespace kindling {
 Preferences::Preferences(Engine& engine) {
     const std::string& folder = engine.settings().prefsFolder;
     m_Path = (std::filesystem::path(folder.empty() ? UserFolders::DefaultConfigFolder() : folder) / kFileName).string();
-    Load();
 }
 
-void Preferences::Load() {
+Preferences::Table& Preferences::Values() const {
+    if (!m_Loaded) {
+        m_Loaded = true;
+        Load();
+    }
+    return m_Values;
+}
+
+void Preferences::Load() const {
     std::ifstream in(m_Path, std::ios::binary);
     if (!in) {
         return; // first run: everything at its default
@@ -49,7 +56,7 @@ void Preferences::Load() {
 
 void Preferences::Save() const {
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : m_Values) {
+    for (const auto& [key, value] : Values()) {
         if (const int* i = std::get_if<int>(&value)) {
             doc[key] = {{"type", "int"}, {"value", *i}};
         } else if (const float* f = std::get_if<float>(&value)) {
@@ -79,52 +86,52 @@ void Preferences::Save() const {
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) const {
-    const auto it = m_Values.find(key);
-    const int* value = it == m_Values.end() ? nullptr : std::get_if<int>(&it->second);
+    const auto it = Values().find(key);
+    const int* value = it == Values().end() ? nullptr : std::get_if<int>(&it->second);
     return value ? *value : defaultValue;
 }
 
 float Preferences::GetFloat(std::string_view key, float defaultValue) const {
-    const auto it = m_Values.find(key);
-    const float* value = it == m_Values.end() ? nullptr : std::get_if<float>(&it->second);
+    const auto it = Values().find(key);
+    const float* value = it == Values().end() ? nullptr : std::get_if<float>(&it->second);
     return value ? *value : defaultValue;
 }
 
 std::string Preferences::GetString(std::string_view key, std::string defaultValue) const {
-    const auto it = m_Values.find(key);
-    const std::string* value = it == m_Values.end() ? nullptr : std::get_if<std::string>(&it->second);
+    const auto it = Values().find(key);
+    const std::string* value = it == Values().end() ? nullptr : std::get_if<std::string>(&it->second);
     return value ? *value : defaultValue;
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
-    m_Values[std::string(key)] = value;
+    Values()[std::string(key)] = value;
     Save();
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
-    m_Values[std::string(key)] = value;
+    Values()[std::string(key)] = value;
     Save();
 }
 
 void Preferences::SetString(std::string_view key, std::string value) {
-    m_Values[std::string(key)] = std::move(value);
+    Values()[std::string(key)] = std::move(value);
     Save();
 }
 
 bool Preferences::HasKey(std::string_view key) const {
-    return m_Values.find(key) != m_Values.end();
+    return Values().find(key) != Values().end();
 }
 
 void Preferences::DeleteKey(std::string_view key) {
-    const auto it = m_Values.find(key);
-    if (it != m_Values.end()) {
-        m_Values.erase(it);
+    const auto it = Values().find(key);
+    if (it != Values().end()) {
+        Values().erase(it);
         Save();
     }
 }
 
 void Preferences::DeleteAll() {
-    m_Values.clear();
+    Values().clear();
     Save();
 }
 

@@ -12,6 +12,7 @@ namespace kindling {
 /// Stored preferences: int, float and string values by key, kept in "prefs.json" in the user's configuration
 /// folder (the engine's prefsFolder setting). Every change is written through at once, atomically, so values
 /// survive a restart of the program. A key holds one kind of value; asking for another kind gives the default.
+/// The file is read at the first use, so an engine that never asks reads nothing.
 class Preferences : public EngineSystem {
 public:
     static constexpr const char* kFileName = "prefs.json";
@@ -33,14 +34,18 @@ public:
 
 private:
     using Stored = std::variant<int, float, std::string>;
-    void Load();
+    using Table = std::map<std::string, Stored, std::less<>>;
+    /// The values, read from the file at the first call.
+    Table& Values() const;
+    void Load() const;
     void Save() const;
 
     std::string m_Path;
-    std::map<std::string, Stored, std::less<>> m_Values;
+    mutable bool m_Loaded = false;
+    mutable Table m_Values;
 };
 
-/// The common engine's static face of the current engine's preferences.
+/// Static calls on the current engine's preferences, for code that holds no engine.
 struct PlayerPrefs {
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);

@@ -15,22 +15,31 @@ void Advertising::AddListener(IAdvertisingListener& listener) {
     m_Listeners.emplace_back(&listener);
 }
 
-void Advertising::RemoveListener(IAdvertisingListener& listener) {
-    std::erase_if(m_Listeners, [&listener](const Ref<IAdvertisingListener>& r) { return r.raw() == &listener; });
+bool Advertising::RemoveListener(IAdvertisingListener& listener) {
+    return std::erase_if(m_Listeners,
+                         [&listener](const Ref<IAdvertisingListener>& r) { return r.raw() == &listener; }) > 0;
+}
+
+Advertising::Advertising(Engine& engine) : m_Engine(engine) {
+    SetBackend(nullptr);
+}
+
+void Advertising::SetBackend(std::unique_ptr<AdvertisingBackend> backend) {
+    if (!backend) {
+        backend = std::make_unique<RecordedAdvertising>(m_Engine);
+    }
+    m_Backend = std::move(backend);
+    m_Recorded = dynamic_cast<RecordedAdvertising*>(m_Backend.get());
+    if (m_Initialized) {
+        m_Backend->Initialize(m_GameId, m_TestMode, *this);
+    }
 }
 
 void Advertising::Initialize(std::string gameId, bool testMode) {
     m_GameId = std::move(gameId);
     m_TestMode = testMode;
     m_Initialized = true;
-}
-
-Advertising::Placement& Advertising::PlacementOf(std::string_view name) {
-    auto it = m_Placements.find(name);
-    if (it == m_Placements.end()) {
-        it = m_Placements.emplace(std::string(name), Placement{}).first;
-    }
-    return it->second;
+    m_Backend->Initialize(m_GameId, m_TestMode, *this);
 }
 
 void Advertising::Queue(Kind kind, std::string_view text, ShowResult result) {
@@ -38,37 +47,69 @@ void Advertising::Queue(Kind kind, std::string_view text, ShowResult result) {
 }
 
 void Advertising::Load(std::string_view placement) {
-    m_Loads.emplace_back(placement);
     if (!m_Initialized) {
         Queue(Kind::Error, "Advertising is not initialized; cannot load \"" + std::string(placement) + "\".");
         return;
     }
-    Placement& p = PlacementOf(placement);
-    if (p.available && !p.ready) {
-        p.ready = true;
-        Queue(Kind::Ready, placement);
-    }
+    m_Backend->Load(placement);
 }
 
 bool Advertising::IsReady(std::string_view placement) const {
-    const auto it = m_Placements.find(placement);
-    return m_Initialized && it != m_Placements.end() && it->second.ready;
+    return m_Initialized && m_Backend->IsReady(placement);
 }
 
 void Advertising::Show(std::string_view placement) {
-    if (!IsReady(placement)) {
-        m_Shows.push_back({std::string(placement), ShowResult::Failed, m_Engine.time().unscaledTimeAsDouble()});
+    if (!m_Initialized) {
         Queue(Kind::Error, "Placement \"" + std::string(placement) + "\" is not ready.");
         Queue(Kind::Finish, placement, ShowResult::Failed);
         return;
     }
-    const ShowResult result = PlacementOf(placement).result;
-    m_Shows.push_back({std::string(placement), result, m_Engine.time().unscaledTimeAsDouble()});
-    Queue(Kind::Start, placement);
-    Queue(Kind::Finish, placement, result);
+    m_Backend->Show(placement);
 }
 
-void Advertising::SetAvailable(std::string_view placement, bool available) {
+// ---- the recorded backend ----
+
+void RecordedAdvertising::Initialize(const std::string&, bool, AdvertisingReports& reports) {
+    m_Reports = &reports;
+}
+
+RecordedAdvertising::Placement& RecordedAdvertising::PlacementOf(std::string_view name) {
+    auto it = m_Placements.find(name);
+    if (it == m_Placements.end()) {
+        it = m_Placements.emplace(std::string(name), Placement{}).first;
+    }
+    return it->second;
+}
+
+void RecordedAdvertising::Load(std::string_view placement) {
+    m_Loads.emplace_back(placement);
+    Placement& p = PlacementOf(placement);
+    if (p.available && !p.ready) {
+        p.ready = true;
+        m_Reports->Ready(placement);
+    }
+}
+
+bool RecordedAdvertising::IsReady(std::string_view placement) const {
+    const auto it = m_Placements.find(placement);
+    return it != m_Placements.end() && it->second.ready;
+}
+
+void RecordedAdvertising::Show(std::string_view placement) {
+    const double time = m_Engine.time().unscaledTimeAsDouble();
+    if (!IsReady(placement)) {
+        m_Shows.push_back({std::string(placement), ShowResult::Failed, time});
+        m_Reports->Error("Placement \"" + std::string(placement) + "\" is not ready.");
+        m_Reports->Finished(placement, ShowResult::Failed);
+        return;
+    }
+    const ShowResult result = PlacementOf(placement).result;
+    m_Shows.push_back({std::string(placement), result, time});
+    m_Reports->Started(placement);
+    m_Reports->Finished(placement, result);
+}
+
+void RecordedAdvertising::SetAvailable(std::string_view placement, bool available) {
     Placement& p = PlacementOf(placement);
     p.available = available;
     if (!available) {
@@ -76,7 +117,7 @@ void Advertising::SetAvailable(std::string_view placement, bool available) {
     }
 }
 
-void Advertising::SetResult(std::string_view placement, ShowResult result) {
+void RecordedAdvertising::SetResult(std::string_view placement, ShowResult result) {
     PlacementOf(placement).result = result;
 }
 

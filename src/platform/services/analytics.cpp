@@ -34,8 +34,19 @@ nlohmann::ordered_json ToJson(const AnalyticsValue& value) {
 } // namespace
 
 Analytics::Analytics(Engine& engine) : m_Engine(engine) {
-    const std::string& folder = engine.settings().saveFolder;
-    m_Path = (std::filesystem::path(folder.empty() ? UserFolders::DefaultDataFolder() : folder) / kFileName).string();
+    SetBackend(nullptr);
+}
+
+Analytics::~Analytics() = default;
+
+void Analytics::SetBackend(std::unique_ptr<AnalyticsBackend> backend) {
+    if (!backend) {
+        const std::string& folder = m_Engine.settings().saveFolder;
+        const std::filesystem::path base(folder.empty() ? UserFolders::DefaultDataFolder() : folder);
+        backend = std::make_unique<RecordedAnalytics>((base / kFileName).string());
+    }
+    m_Backend = std::move(backend);
+    m_Recorded = dynamic_cast<RecordedAnalytics*>(m_Backend.get());
 }
 
 AnalyticsResult Analytics::GameStart() {
@@ -63,14 +74,18 @@ AnalyticsResult Analytics::Send(std::string_view name, const AnalyticsParameters
     if (!m_Enabled) {
         return AnalyticsResult::Disabled;
     }
-    const double time = m_Engine.time().unscaledTimeAsDouble();
-    m_Sent.push_back({std::string(name), parameters, time});
+    m_Backend->Send({std::string(name), parameters, m_Engine.time().unscaledTimeAsDouble()});
+    return AnalyticsResult::Ok;
+}
+
+void RecordedAnalytics::Send(const AnalyticsEvent& event) {
+    m_Sent.push_back(event);
 
     nlohmann::ordered_json line;
-    line["event"] = name;
-    line["time"] = std::round(time * 1000.0) / 1000.0; // milliseconds are plenty for a report
+    line["event"] = event.name;
+    line["time"] = std::round(event.time * 1000.0) / 1000.0; // milliseconds are plenty for a report
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : parameters) {
+    for (const auto& [key, value] : event.parameters) {
         params[key] = ToJson(value);
     }
     line["params"] = std::move(params);
@@ -86,7 +101,6 @@ AnalyticsResult Analytics::Send(std::string_view name, const AnalyticsParameters
         m_ReportedWriteError = true;
         Log::Error("Analytics: cannot write \"" + m_Path + "\"; events are kept in memory only.");
     }
-    return AnalyticsResult::Ok;
 }
 
 } // namespace kindling

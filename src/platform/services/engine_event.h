@@ -20,14 +20,18 @@ public:
         m_Entries.push_back({id, std::move(callback)});
         return id;
     }
-    void Remove(int id) {
+    /// False when no callback has the id (never added, or removed already).
+    bool Remove(int id) {
+        bool removed = false;
         for (Entry& entry : m_Entries) {
-            if (entry.id == id) {
+            if (id != 0 && entry.id == id) {
                 entry.id = 0;
                 m_HasHoles = true;
+                removed = true;
             }
         }
         Compact();
+        return removed;
     }
     void Clear() {
         for (Entry& entry : m_Entries) {
@@ -59,9 +63,9 @@ public:
         Compact();
     }
 
-    // The common engine's names for designer events.
+    // The names the game's code calls designer events by.
     int AddListener(Callback callback) { return Add(std::move(callback)); }
-    void RemoveListener(int id) { Remove(id); }
+    bool RemoveListener(int id) { return Remove(id); }
     void RemoveAllListeners() { Clear(); }
 
 private:

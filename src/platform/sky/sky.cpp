@@ -6,11 +6,6 @@
 
 namespace kindling {
 
-Sky::Sky(const Sky& other)
-    : Component(other), m_DateTime(other.m_DateTime), m_DayLength(other.m_DayLength),
-      m_ProgressTime(other.m_ProgressTime), m_SunriseHour(other.m_SunriseHour), m_SunsetHour(other.m_SunsetHour),
-      m_Carry(other.m_Carry) {}
-
 void Sky::SetDateTime(DateTime dateTime) {
     m_DateTime = dateTime;
     m_Carry = 0.0;

@@ -21,8 +21,6 @@ public:
     static constexpr float DEFAULT_DAY_LENGTH = 1800.0f;
 
     Sky() = default;
-    /// A copy keeps the clock and settings, not the listeners of the original.
-    Sky(const Sky& other);
 
     DateTime dateTime() const { return m_DateTime; }
     void SetDateTime(DateTime dateTime);

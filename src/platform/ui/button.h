@@ -14,8 +14,6 @@ public:
     /// Designer fields (registered by RegisterMediaComponents).
     static void DescribeFields(FieldList<Component, Button>& fields);
     Button() = default;
-    /// A copy has no listeners: they belonged to the original's owners.
-    Button(const Button& other) : Selectable(other) {}
 
     EngineEvent<> onClick;
 

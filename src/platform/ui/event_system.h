@@ -23,8 +23,8 @@ struct UIRaycastResult {
 };
 
 /// The interface's input: the selected element and one pointer (mouse or touch). The pointer finds the topmost
-/// graphic under it that takes raycasts (by canvas sorting order, then draw order) and routes the events the
-/// common engine's way: enter and exit along the hierarchy as it moves; down to the nearest handler up from the
+/// graphic under it that takes raycasts (by canvas sorting order, then draw order) and routes the events this
+/// way: enter and exit along the hierarchy as it moves; down to the nearest handler up from the
 /// element (which becomes the press), up to the press, and a click when released over the same element; a drag
 /// begins once the pointer moves more than the drag threshold while pressed, ends on release, and is dropped on
 /// the handler under the pointer.

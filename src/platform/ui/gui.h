@@ -60,7 +60,7 @@ private:
     std::optional<Vector2> m_Click;
 };
 
-/// The common engine's static face of the current engine's overlay.
+/// Static calls on the current engine's overlay, for code that holds no engine.
 struct GUI {
     static void Label(Rect rect, std::string_view text);
     static bool Button(Rect rect, std::string_view text);

@@ -15,9 +15,6 @@ public:
     /// Designer fields (registered by RegisterMediaComponents).
     static void DescribeFields(FieldList<Component, Slider>& fields);
     Slider() = default;
-    Slider(const Slider& other)
-        : Selectable(other), m_MinValue(other.m_MinValue), m_MaxValue(other.m_MaxValue),
-          m_WholeNumbers(other.m_WholeNumbers), m_Value(other.m_Value) {}
 
     float minValue() const { return m_MinValue; }
     float maxValue() const { return m_MaxValue; }

@@ -14,7 +14,6 @@ public:
     /// Designer fields (registered by RegisterMediaComponents).
     static void DescribeFields(FieldList<Component, Toggle>& fields);
     Toggle() = default;
-    Toggle(const Toggle& other) : Selectable(other), m_IsOn(other.m_IsOn), m_Graphic(other.m_Graphic) {}
 
     bool isOn() const { return m_IsOn; }
     /// Runs `onValueChanged` when the value changes.

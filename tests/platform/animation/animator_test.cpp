@@ -188,7 +188,8 @@ TEST_F(AnimatorTest, CopiesRunOnTheirOwn) {
     GameObject& copy = engine().Instantiate(animator->gameObject());
     Animator* twin = copy.GetComponent<Animator>();
     ASSERT_NE(twin, nullptr);
-    EXPECT_TRUE(twin->GetBool("Walk"));
+    EXPECT_EQ(twin->controller(), animator->controller());
+    EXPECT_FALSE(twin->GetBool("Walk")) << "a copy starts from the controller's parameters, not the original's";
     twin->SetTrigger("Hit");
     EXPECT_FALSE(animator->IsTriggerSet("Hit"));
 }

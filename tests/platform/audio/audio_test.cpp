@@ -114,6 +114,36 @@ TEST_F(Audio, LoopsUntilStoppedAndOneShotsLayerWithoutTakingTheClip) {
     EXPECT_FALSE(audio().playbacks()[1].loop);
 }
 
+TEST_F(Audio, TheBackendHearsVoicesChangeMoveAndStopOnlyWhileTheyPlay) {
+    AudioSource& source = MakeSource();
+    source.SetClip(audio().AddClip("Engine", 10.0f));
+    source.SetSpatialBlend(1.0f);
+    source.Play();
+    source.SetVolume(0.5f);
+    source.transform().SetPosition({4.0f, 2.0f, 3.0f});
+    RunFrames(1); // the moved source's voice follows it
+    const AudioClipPtr ping = audio().AddClip("Ping", 0.05f);
+    source.PlayOneShot(ping, 0.5f);
+    RunFrames(6); // the ping ends by itself
+    source.Stop();
+    source.Stop(); // silent already: nothing more to stop
+
+    const RecordedAudio& record = *audio().recorded();
+    ASSERT_EQ(record.playbacks().size(), 2u);
+    const VoiceId engine = record.playbacks()[0].voice;
+    EXPECT_NE(engine, record.playbacks()[1].voice);
+    ASSERT_EQ(record.changes().size(), 2u);
+    EXPECT_EQ(record.changes()[0].voice, engine);
+    EXPECT_EQ(record.changes()[0].settings.volume, 0.5f);
+    EXPECT_EQ(record.changes()[1].settings.position, Vector3(4.0f, 2.0f, 3.0f));
+    EXPECT_EQ(record.stops(), (std::vector<VoiceId>{engine}));
+
+    audio().SetListenerVolume(0.5f);
+    audio().SetListenerPose({1.0f, 0.0f, 0.0f}, Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    EXPECT_EQ(record.listener().volume, 0.5f);
+    EXPECT_EQ(record.listener().position, Vector3(1.0f, 0.0f, 0.0f));
+}
+
 TEST_F(Audio, DisabledSourcesStopAndRefuseAndPlayOnAwakeStartsOnEnable) {
     AudioSource& source = MakeSource("Crackle");
     source.SetClip(audio().AddClip("Crackle", 3.0f));

@@ -76,7 +76,7 @@ TEST_F(BrokenDataTest, EveryBrokenFileGivesItsErrorLineAndBuildsNothing) {
         RestartEngine();
         ComponentRegistry& registry = engine().System<ComponentRegistry>();
         registry.Register<Sampler>();
-        registry.Register<Marker>("Marker", [](ComponentFields<Marker>& f) { f.Field("m_Note", &Marker::m_Note); });
+        registry.Register<Marker>();
         engine().System<AssetCatalog>().Add("AudioClip", "Chop");
         ASSERT_EQ(AddTemplates(R"({"templates": [{"name": "Crate", "components": [{"type": "Sampler"}]}]})"),
                   std::vector<std::string>{});

@@ -83,10 +83,14 @@ public:
     }
 };
 
-/// A component whose public fields are stated at registration.
+/// A component with one public designer field.
 class Marker : public Component {
 public:
     std::string m_Note;
+    template <typename Fields>
+    static void DescribeFields(Fields& fields) {
+        fields.Field("m_Note", &Marker::m_Note);
+    }
 };
 
 /// An engine with the sample components registered and designer data added from text.
@@ -95,7 +99,7 @@ protected:
     DataTest() {
         ComponentRegistry& registry = engine().System<ComponentRegistry>();
         registry.Register<Sampler>();
-        registry.Register<Marker>("Marker", [](ComponentFields<Marker>& f) { f.Field("m_Note", &Marker::m_Note); });
+        registry.Register<Marker>();
         engine().System<AssetCatalog>().Add("AudioClip", "Chop");
     }
 

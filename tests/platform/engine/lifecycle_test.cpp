@@ -221,6 +221,56 @@ TEST_F(Lifecycle, AnExceptionIsLoggedWithTypeAndObjectAndTheFrameGoesOn) {
     EXPECT_EQ(log().errors()[0], "Exception in Update of Thrower on \"Faulty\": boom");
 }
 
+/// Takes itself out of the phase it is called in, one way or another, and then throws.
+class Quitter : public Component {
+public:
+    enum class How { DisableSelf, DestroySelf, DestroyObject, DeactivateObject };
+    How how = How::DisableSelf;
+    const char* phase = "Update";
+
+    void Update() override { QuitIn("Update"); }
+    void LateUpdate() override { QuitIn("LateUpdate"); }
+    void FixedUpdate() override { QuitIn("FixedUpdate"); }
+
+private:
+    void QuitIn(const char* now) {
+        if (std::string_view(now) != phase) {
+            return;
+        }
+        switch (how) {
+        case How::DisableSelf:
+            SetEnabled(false);
+            break;
+        case How::DestroySelf:
+            gameObject().engine().Destroy(*this);
+            break;
+        case How::DestroyObject:
+            gameObject().engine().Destroy(gameObject());
+            break;
+        case How::DeactivateObject:
+            gameObject().SetActive(false);
+            break;
+        }
+        throw std::runtime_error("gone");
+    }
+};
+
+TEST_F(Lifecycle, AnErrorAfterLeavingThePhaseStillNamesTheTypeAndObject) {
+    for (const char* phase : {"Update", "LateUpdate", "FixedUpdate"}) {
+        for (Quitter::How how : {Quitter::How::DisableSelf, Quitter::How::DestroySelf, Quitter::How::DestroyObject,
+                                 Quitter::How::DeactivateObject}) {
+            SCOPED_TRACE(std::string(phase) + " " + std::to_string(static_cast<int>(how)));
+            RestartEngine();
+            Quitter& quitter = Make("Leaver").AddComponent<Quitter>();
+            quitter.how = how;
+            quitter.phase = phase;
+            RunFrames(3); // at least one physics step
+            EXPECT_EQ(log().errors(), std::vector<std::string>{"Exception in " + std::string(phase) +
+                                                               " of Quitter on \"Leaver\": gone"});
+        }
+    }
+}
+
 TEST_F(Lifecycle, PhysicsStepsFollowScaledTime) {
     int steps = 0;
     struct StepCounter : Component {

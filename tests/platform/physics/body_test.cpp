@@ -181,6 +181,48 @@ TEST_F(Bodies, IgnoredPairsAndLayersLetBodiesPassThrough) {
     EXPECT_NEAR(ignored.transform().position().y, 0.5f, 0.05f);
 }
 
+TEST_F(Bodies, ALayerChangedAfterSettlingIsJudgedByTheNextStep) {
+    constexpr int GHOST = 9;
+    world().IgnoreLayerCollision(0, GHOST);
+    // Whose layer changes: the ground's, a resting ball's, or a cart's whose only collider is a wheel below it
+    // (its contacts are judged by the body object's layer). Each case has a ground of its own, far from the others.
+    struct Case {
+        const char* who;
+        bool ballFalls;
+        bool cartFalls;
+        BoxCollider* ground = nullptr;
+        Rigidbody* ball = nullptr;
+        GameObject* cart = nullptr;
+    };
+    Case cases[] = {{"ground", true, true}, {"ball", true, false}, {"cart", false, true}};
+    float x = 0.0f;
+    for (Case& c : cases) {
+        c.ground = &Box("Ground", {x, -0.5f, 0}, {10, 1, 10});
+        c.ball = &Ball("Ball", {x, 1, 0});
+        c.cart = &Make("Cart");
+        c.cart->transform().SetPosition({x + 3, 1, 0});
+        c.cart->AddComponent<Rigidbody>();
+        GameObject& wheel = Make("Wheel", c.cart);
+        wheel.transform().SetLocalPosition({0, -0.25f, 0});
+        wheel.AddComponent<SphereCollider>().SetRadius(0.25f);
+        x += 100.0f;
+    }
+    RunSeconds(3.0f);
+    for (Case& c : cases) {
+        ASSERT_TRUE(c.ball->IsSleeping()) << c.who;
+        ASSERT_NEAR(c.cart->transform().position().y, 0.5f, 0.05f) << c.who;
+        GameObject& changed = std::string(c.who) == "ground" ? c.ground->gameObject()
+                              : std::string(c.who) == "ball" ? c.ball->gameObject()
+                                                             : *c.cart;
+        changed.SetLayer(GHOST);
+    }
+    RunSeconds(1.0f);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.ball->transform().position().y < -1.0f, c.ballFalls) << c.who;
+        EXPECT_EQ(c.cart->transform().position().y < -1.0f, c.cartFalls) << c.who;
+    }
+}
+
 } // namespace
 } // namespace kindling::test
 

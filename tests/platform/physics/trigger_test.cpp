@@ -1,4 +1,7 @@
 #include "physics_fixture.h"
+#include "platform/data/scene_manager.h"
+#include "platform/input/input_layer.h"
+#include "platform/ui/event_system.h"
 
 namespace kindling::test {
 namespace {
@@ -67,7 +70,7 @@ TEST_F(Triggers, DisablingOrDestroyingSendsTheExitsAtOnce) {
 }
 
 TEST_F(Triggers, PairsNeedABodyOrMoverAndRespectIgnoredPairs) {
-    // Static against static: no calls, as in the common engine.
+    // Static against static: no calls, since neither side has a body.
     Box("Post", {0.5f, 0, 0}, {0.5f, 0.5f, 0.5f}).gameObject().AddComponent<ContactLog>().lines = &lines;
     Step(2);
     EXPECT_TRUE(lines.empty());
@@ -109,6 +112,38 @@ TEST_F(Triggers, ACallThatDestroysTheOtherSideEndsThePairCleanly) {
                                                "Zone exit Second"}));
     Step(2);
     EXPECT_EQ(lines.size(), 4u);
+}
+
+/// Reaches systems that run before the physics step in the frame (input, scene manager, event system) and an
+/// extension for the first time from its trigger calls, and counts the fixed steps.
+struct FirstTouch : Component {
+    struct Marker : EngineExtension {
+        explicit Marker(Engine&) {}
+    };
+    int fixedUpdates = 0;
+    int stays = 0;
+    void FixedUpdate() override { ++fixedUpdates; }
+    void OnTriggerEnter(Collider&) override {
+        Engine& engine = gameObject().engine();
+        engine.System<InputLayer>();
+        engine.System<SceneManager>();
+        engine.System<EventSystem>();
+        engine.Extension<Marker>();
+    }
+    void OnTriggerStay(Collider&) override { ++stays; }
+};
+
+TEST_F(Triggers, SystemsFirstReachedInsideTheStepRunOncePerStep) {
+    auto& probe = visitor->gameObject().AddComponent<FirstTouch>();
+    Step();
+    visitor->transform().SetPosition({0.5f, 0, 0});
+    Step(); // enter: the systems are reached for the first time inside the step
+    ASSERT_NE(engine().TryGetSystem<FirstTouch::Marker>(), nullptr);
+    const int fixedBefore = probe.fixedUpdates;
+    Step(3);
+    EXPECT_EQ(probe.fixedUpdates - fixedBefore, 3);
+    EXPECT_EQ(probe.stays, 3) << "one physics step per fixed step";
+    EXPECT_EQ(engine().time().frameCount(), 5);
 }
 
 } // namespace

@@ -7,18 +7,21 @@ namespace {
 /// Writes "<object>.spawned" / "<object>.released" into a shared journal.
 class PoolEar : public Component, public IPoolable {
 public:
-    explicit PoolEar(std::shared_ptr<std::vector<std::string>> journal) : m_Journal(std::move(journal)) {}
     void OnSpawned(Pool&) override { m_Journal->push_back(gameObject().name() + ".spawned"); }
     void OnDespawned(Pool&) override { m_Journal->push_back(gameObject().name() + ".released"); }
 
-private:
+    /// Copies write into the same journal.
     std::shared_ptr<std::vector<std::string>> m_Journal;
+    template <typename Fields>
+    static void DescribeFields(Fields& fields) {
+        fields.Field("m_Journal", &PoolEar::m_Journal);
+    }
 };
 
 class PoolTest : public EngineTest {
 protected:
     PoolTest() : prototype(Make("Decal")) {
-        prototype.AddComponent<PoolEar>(journal);
+        prototype.AddComponent<PoolEar>().m_Journal = journal;
         prototype.SetActive(false); // templates wait hidden in the scene
     }
     Pool& pool() { return engine().System<PoolManager>().pool("Pool"); }

@@ -48,11 +48,12 @@ TEST_F(Services, AdvertisingLoadsShowsAndFinishesOnTheNextFrame) {
     ads.Initialize("1234567", false);
     EXPECT_EQ(ads.gameId(), "1234567");
     ads.Load("rewardedVideo");
-    ads.SetAvailable("Android_Interstitial", false);
+    RecordedAdvertising& network = *ads.recorded();
+    network.SetAvailable("Android_Interstitial", false);
     ads.Load("Android_Interstitial");
     EXPECT_TRUE(ads.IsReady("rewardedVideo"));
     EXPECT_FALSE(ads.IsReady("Android_Interstitial"));
-    ads.SetResult("rewardedVideo", ShowResult::Skipped);
+    network.SetResult("rewardedVideo", ShowResult::Skipped);
     ads.Show("rewardedVideo");
     ads.Show("Android_Interstitial");
     EXPECT_TRUE(ear.heard.empty()); // nothing inside the calls
@@ -67,8 +68,8 @@ TEST_F(Services, AdvertisingLoadsShowsAndFinishesOnTheNextFrame) {
     RunFrames(1);
     EXPECT_EQ(ear.heard, (std::vector<std::string>{"ready banner", "ready x"}));
     EXPECT_TRUE(ads.IsReady("rewardedVideo")); // the next advertisement is loaded by the service
-    ASSERT_EQ(ads.shows().size(), 2u);
-    EXPECT_EQ(ads.shows()[1].result, ShowResult::Failed);
+    ASSERT_EQ(network.shows().size(), 2u);
+    EXPECT_EQ(network.shows()[1].result, ShowResult::Failed);
 
     ads.RemoveListener(ear);
     ads.Show("rewardedVideo");
@@ -83,7 +84,8 @@ TEST_F(Services, AdvertisingLoadsShowsAndFinishesOnTheNextFrame) {
 
 TEST_F(Services, AnalyticsAppendsOrderedJsonLinesToTheDataFolder) {
     Analytics& analytics = engine().System<Analytics>();
-    EXPECT_EQ(analytics.path(), settings().saveFolder + "/analytics.jsonl");
+    const RecordedAnalytics& file = *analytics.recorded();
+    EXPECT_EQ(file.path(), settings().saveFolder + "/analytics.jsonl");
     EXPECT_EQ(analytics.GameStart(), AnalyticsResult::Ok);
     RunFrames(6);
     EXPECT_EQ(analytics.LevelQuit("Quit from scene"), AnalyticsResult::Ok);
@@ -101,7 +103,7 @@ TEST_F(Services, AnalyticsAppendsOrderedJsonLinesToTheDataFolder) {
     analytics.SetEnabled(false);
     EXPECT_EQ(analytics.GameStart(), AnalyticsResult::Disabled);
 
-    std::ifstream in(analytics.path());
+    std::ifstream in(file.path());
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
@@ -112,7 +114,7 @@ TEST_F(Services, AnalyticsAppendsOrderedJsonLinesToTheDataFolder) {
                          R"x({"event":"Death","time":0.1,"params":{"minutes_played":0.1,"suspect":"Zombie(Clone)",)x"
                          R"x("tree chopped":3,"have used light":false}})x",
                      }));
-    EXPECT_EQ(analytics.sent().size(), 3u);
+    EXPECT_EQ(file.sent().size(), 3u);
     EXPECT_EQ(log().warnings().size(), 2u);
 }
 
@@ -121,12 +123,29 @@ TEST_F(Services, AnalyticsThatCannotWriteSaysSoOnceAndGoesOn) {
     Analytics& analytics = engine().System<Analytics>();
     EXPECT_EQ(analytics.GameStart(), AnalyticsResult::Ok);
     EXPECT_EQ(analytics.GameStart(), AnalyticsResult::Ok);
-    EXPECT_EQ(analytics.sent().size(), 2u);
+    EXPECT_EQ(analytics.recorded()->sent().size(), 2u);
     int reports = 0;
     for (const auto& line : log().errors()) {
         reports += line.rfind("Analytics: cannot write", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(reports, 1);
+}
+
+TEST_F(Services, AnotherAnalyticsBackendGetsTheCheckedEventsInsteadOfTheFile) {
+    struct Collector : AnalyticsBackend {
+        void Send(const AnalyticsEvent& event) override { names.push_back(event.name); }
+        std::vector<std::string> names;
+    };
+    Analytics& analytics = engine().System<Analytics>();
+    auto collector = std::make_unique<Collector>();
+    Collector& heard = *collector;
+    analytics.SetBackend(std::move(collector));
+    EXPECT_EQ(analytics.recorded(), nullptr);
+    analytics.GameStart();
+    EXPECT_EQ(analytics.CustomEvent("", {}), AnalyticsResult::InvalidData);
+    analytics.LevelQuit("City");
+    EXPECT_EQ(heard.names, (std::vector<std::string>{"game_start", "level_quit"}));
+    EXPECT_FALSE(std::ifstream(settings().saveFolder + "/analytics.jsonl").good());
 }
 
 /// Requests a review ticket, then launches the flow with it, as a menu would.
