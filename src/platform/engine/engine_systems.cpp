@@ -6,12 +6,14 @@
 #include "platform/data/template_library.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_layer.h"
+#include "platform/input/touch_layout.h"
 #include "platform/localisation/localisation.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/physics/physics_assets.h"
 #include "platform/physics/physics_world.h"
 #include "platform/pool/pool_manager.h"
 #include "platform/prefs/preferences.h"
+#include "platform/render/render_system.h"
 #include "platform/save/save_store.h"
 #include "platform/services/advertising.h"
 #include "platform/services/analytics.h"
@@ -49,6 +51,8 @@ void BuildEngineSystems(Engine& engine) {
     engine.AddSystem<Preferences>();
     engine.AddSystem<SaveStore>();
     engine.AddSystem<Analytics>();
+    engine.AddSystem<RenderSystem>();
+    engine.AddSystem<TouchLayout>();
 }
 
 } // namespace kindling

@@ -124,8 +124,7 @@ void ParticleSystem::Update() {
         return;
     }
     if (!m_Run.particles.empty()) {
-        const PhysicsWorld* physics = engine.TryGetSystem<PhysicsWorld>();
-        const Vector3 gravity = (physics ? physics->gravity() : Vector3(0.0f, -9.81f, 0.0f)) * m_GravityModifier;
+        const Vector3 gravity = engine.System<PhysicsWorld>().gravity() * m_GravityModifier;
         for (size_t i = 0; i < m_Run.particles.size();) {
             Particle& p = m_Run.particles[i];
             p.age += dt;
