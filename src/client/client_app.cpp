@@ -1,10 +1,14 @@
 #include "client/client_app.h"
 
 #include "app/runner.h"
+#include "app/status_line.h"
 #include "client/device_input.h"
 #include "client/free_fly_camera.h"
 #include "client/scene_renderer.h"
+#include "client/sdl_audio.h"
 #include "client/ui_drawer.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_system.h"
 #include "platform/data/component_registry.h"
 #include "platform/data/data_folder.h"
 #include "platform/data/scene_manager.h"
@@ -13,6 +17,7 @@
 #include "platform/input/input_script.h"
 #include "platform/math/text.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -103,6 +108,8 @@ int RunClient(const ClientOptions& options, std::ostream& out, std::ostream& err
     if (run.listComponents) {
         return RunGame(run, out, err);
     }
+    // The window outlives the engine, so the engine's sound backend closes before SDL does.
+    Window w;
     Engine engine(settings);
     DataErrors errors;
     if (!LoadGameData(engine, errors)) {
@@ -125,7 +132,6 @@ int RunClient(const ClientOptions& options, std::ostream& out, std::ostream& err
         return 1;
     }
 
-    Window w;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         err << "kindling-client: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
@@ -168,12 +174,20 @@ int RunClient(const ClientOptions& options, std::ostream& out, std::ostream& err
     // A script plays alone, so that a scripted run is the same run whatever the mouse does.
     const bool scripted = !run.inputScript.empty();
     DeviceInput devices(engine, w.window);
+    // Screenshots are pictures only; every other run plays its sounds on the device.
+    SdlAudio* sound = nullptr;
+    if (options.screenshot.empty()) {
+        auto backend = std::make_unique<SdlAudio>(DataFolder(settings.dataFolder));
+        sound = backend.get();
+        engine.System<AudioSystem>().SetBackend(std::move(backend));
+    }
     UiDrawer ui(engine);
     FrameTimes times;
     bool frameOverlay = false;
     bool flyChecked = false;
     long long frames = 0;
     bool screenshotWritten = false;
+    double nextStatus = run.statusInterval;
     double last = Seconds();
 
     while (!engine.application().quitRequested && (!run.frames || frames < *run.frames)) {
@@ -206,11 +220,23 @@ int RunClient(const ClientOptions& options, std::ostream& out, std::ostream& err
         const float dt = options.screenshot.empty() ? static_cast<float>(now - last) : settings.frameTime;
         last = now;
         engine.Tick(dt);
+        engine.System<RenderSystem>().PrepareFrame();
         ++frames;
+        if (sound) {
+            float decibels = 0.0f;
+            engine.System<AudioSystem>().masterMixer().GetFloat("SFXVol", decibels);
+            sound->SetMasterDecibels(decibels);
+        }
         if (!flyChecked && Camera::main()) {
             flyChecked = true;
             if (!SceneHasMovement(engine)) {
                 Camera::main()->gameObject().AddComponent<FreeFlyCamera>();
+            }
+        }
+        if (!run.quiet && run.statusInterval > 0.0f && engine.time().timeAsDouble() + 1e-9 >= nextStatus) {
+            out << StatusLine(engine) << "\n";
+            while (nextStatus <= engine.time().timeAsDouble() + 1e-9) {
+                nextStatus += run.statusInterval;
             }
         }
         const double afterLogic = Seconds();

@@ -14,9 +14,11 @@ class Sky;
 
 /// Moves its object's directional light with the time of day of the scene's Sky: the sun rises in the east (+X,
 /// turned by `m_Azimuth` round Y) at the sky's sunrise hour, stands `m_NoonElevation` degrees high towards -Z
-/// halfway to sunset and sets in the west; through the night a faint moon stands opposite the sun. Every frame it also
-/// sets the render settings' sky colour and ambient light for the hour, blending day, dusk and night colours. Without a
-/// Sky in the scene it leaves everything as it is.
+/// halfway to sunset and sets in the west; through the night a faint moon stands opposite the sun. Following also
+/// sets the render settings' sky colour and ambient light for the hour, blending day, dusk and night colours. Only a
+/// picture needs any of it, so a drawing backend has the sun follow before each frame it draws
+/// (RenderSystem::PrepareFrame) and a headless frame spends nothing on it. Without a Sky in the scene it leaves
+/// everything as it is.
 class Sun : public Component {
 public:
     /// Designer fields (registered by RegisterRenderComponents).
@@ -29,7 +31,11 @@ public:
     /// 0 at night, 1 in full day, in between round sunrise and sunset.
     float DaylightAt(float hour) const;
 
-    void LateUpdate() override;
+    /// Turns the light and sets the render settings for the sky's hour now.
+    void Follow();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     Sky* FindSky();
