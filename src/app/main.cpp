@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
         std::cout << kindling::UsageText();
         return 0;
     }
+    kindling::InstallInterruptHandler();
     return kindling::RunGame(parsed.options, std::cout);
 }

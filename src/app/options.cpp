@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -16,25 +17,33 @@ bool ParseNumber(const std::string& text, T& out) {
 
 } // namespace
 
+std::string VersionText() {
+    return std::string("kindling ") + KINDLING_VERSION + "\n";
+}
+
 std::string UsageText() {
     return "usage: kindling [options]\n"
            "\n"
            "Runs the game headless with a fixed frame time, printing a status line every in-game second and a\n"
-           "summary at the end.\n"
+           "summary at the end. Ctrl-C ends the run early, still with its summary.\n"
            "\n"
            "options:\n"
            "  --help                 show this text and exit\n"
+           "  --version              show the program's version and exit\n"
+           "  --demo                 play the shipped demo: the City with the input script data/scripts/demo.txt\n"
            "  --frames N             run N frames, then stop (default: until the game quits)\n"
            "  --seed S               seed of the random generator (default 0)\n"
-           "  --frame-time SECONDS   length of one frame (default 0.0166667, i.e. 60 frames a second)\n"
+           "  --frame-time SECONDS   length of one frame, above 0 and at most 1/3, the longest frame the game\n"
+           "                         clock counts (default 0.0166667, i.e. 60 frames a second)\n"
            "  --status-every SECONDS game time between status lines; 0 turns them off (default 1)\n"
-           "  --quiet                print only the summary\n"
+           "  --quiet                print only warnings, errors and the summary\n"
            "  --scene NAME           the scene to open first (default: the start-up scene, \"Startup\")\n"
            "  --input FILE           play the input script FILE (see the README for its format)\n"
            "  --data DIR             the designer data folder (default: \"data\" beside the program)\n"
            "  --save-dir DIR         the folder of the save file (default: the user's data folder)\n"
            "  --prefs-dir DIR        the folder of the stored preferences (default: the user's configuration folder)\n"
-           "  --list-components      list the component types designer data can name, with their fields\n";
+           "  --list-components      list the component types designer data can name, with their fields, and exit\n"
+           "  --list-scenes          list the scenes of the designer data and exit\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -55,6 +64,12 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             o.quiet = true;
         } else if (arg == "--list-components") {
             o.listComponents = true;
+        } else if (arg == "--list-scenes") {
+            o.listScenes = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--demo") {
+            o.demo = true;
         } else if (arg == "--scene" || arg == "--input" || arg == "--data" || arg == "--save-dir" ||
                    arg == "--prefs-dir") {
             const std::string* v = value(arg == "--scene" ? "a scene name" : arg == "--input" ? "a file" : "a folder");
@@ -97,10 +112,13 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
                 return result;
             }
             float seconds = 0.0f;
-            if (!ParseNumber(*v, seconds) || !(seconds > 0.0f) || !std::isfinite(seconds) || seconds > 1.0f) {
-                result.error = "--frame-time takes seconds above 0 and at most 1, not \"" + *v + "\"";
+            // The clock counts at most a third of a second a frame; a longer frame would run slower than it says.
+            if (!ParseNumber(*v, seconds) || !(seconds > 0.0f) || !std::isfinite(seconds) ||
+                seconds > kMaxFrameTime * (1.0f + 1e-6f)) {
+                result.error = "--frame-time takes seconds above 0 and at most 1/3 (0.333), not \"" + *v + "\"";
                 return result;
             }
+            seconds = std::min(seconds, kMaxFrameTime);
             o.frameTime = seconds;
         } else if (arg == "--status-every") {
             const std::string* v = value("a number of seconds");
@@ -117,6 +135,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             result.error = "unknown option \"" + arg + "\" (see kindling --help)";
             return result;
         }
+    }
+    if (o.demo && (!o.scene.empty() || !o.inputScript.empty())) {
+        result.error = "--demo plays the City with its own input script; leave out --scene and --input";
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/time.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,7 +31,15 @@ struct RunOptions {
     std::string prefsFolder;
     /// Print the component types designer data can name, with their fields, and exit.
     bool listComponents = false;
+    /// Print the scenes of the designer data and exit.
+    bool listScenes = false;
+    bool version = false;
+    /// Play the shipped demo: the City with the data folder's demo input script.
+    bool demo = false;
 };
+
+/// The longest frame the game clock counts (its cap on deltaTime); --frame-time refuses more.
+inline constexpr float kMaxFrameTime = Clock::kDefaultMaximumDeltaTime;
 
 struct ParseResult {
     RunOptions options;
@@ -41,5 +51,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments);
 
 /// The text of `kindling --help`.
 std::string UsageText();
+/// The text of `kindling --version`.
+std::string VersionText();
 
 } // namespace kindling

@@ -1,6 +1,8 @@
 #include "app/runner.h"
 
 #include "app/status_line.h"
+#include "events/health_event_data.h"
+#include "events/player_event_handler.h"
 #include "game/game_components.h"
 #include "platform/data/component_registry.h"
 #include "platform/data/data_folder.h"
@@ -11,10 +13,116 @@
 #include "platform/input/input_script.h"
 #include "platform/math/text.h"
 
+#include <chrono>
+#include <csignal>
 #include <iostream>
 #include <ostream>
 
 namespace kindling {
+
+namespace {
+
+volatile std::sig_atomic_t g_Interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+    g_Interrupted = 1;
+}
+
+/// Follows the scene's player and prints one line when it dies: on its hub's Death, or when its health reaches 0
+/// while nothing sends Death. Once a life; a respawn (health above 0 again) or a new player arms it again.
+class DeathWatch {
+public:
+    explicit DeathWatch(std::ostream& out) : m_Out(out) {}
+    ~DeathWatch() { Detach(); }
+    DeathWatch(const DeathWatch&) = delete;
+    DeathWatch& operator=(const DeathWatch&) = delete;
+
+    /// Once a frame, after the tick.
+    void Follow(Engine& engine) {
+        PlayerEventHandler* player = engine.FindObjectOfType<PlayerEventHandler>();
+        if (player != m_Player.get()) {
+            Detach();
+            m_Player = player;
+            m_Dead = false;
+            m_LastDamager.clear();
+            if (player) {
+                player->ChangeHealth.AddListener({this, &DeathWatch::OnChangeHealth});
+                player->Death.AddListener({this, &DeathWatch::OnDeath});
+            }
+        }
+        if (!player) {
+            return;
+        }
+        if (player->Health.Get() > 0.0f) {
+            m_Dead = false;
+        } else {
+            OnDeath();
+        }
+    }
+
+private:
+    void Detach() {
+        if (PlayerEventHandler* player = m_Player.get()) {
+            player->ChangeHealth.RemoveListener({this, &DeathWatch::OnChangeHealth});
+            player->Death.RemoveListener({this, &DeathWatch::OnDeath});
+        }
+        m_Player = nullptr;
+    }
+    void OnChangeHealth(const std::shared_ptr<HealthEventData>& change) {
+        // The record may be reused by its sender, so only what it says now is kept.
+        if (change && change->Delta < 0.0f) {
+            const EntityEventHandler* damager = change->Damager.get();
+            m_LastDamager = damager ? damager->gameObject().name() : "";
+        }
+    }
+    void OnDeath() {
+        PlayerEventHandler* player = m_Player.get();
+        if (m_Dead || !player) {
+            return;
+        }
+        m_Dead = true;
+        std::string cause;
+        if (!m_LastDamager.empty()) {
+            cause = "hit by \"" + m_LastDamager + "\"";
+        } else if (player->Hunger.Get() <= 0.0f) {
+            cause = "starvation";
+        } else if (player->Thirst.Get() <= 0.0f) {
+            cause = "thirst";
+        } else {
+            cause = "damage without a source";
+        }
+        const Clock& clock = player->gameObject().engine().time();
+        m_Out << "the player died at t=" << FormatFixed(clock.time(), 2) << "s (frame " << clock.frameCount()
+              << "): " << cause << "\n";
+    }
+
+    std::ostream& m_Out;
+    Ref<PlayerEventHandler> m_Player;
+    bool m_Dead = false;
+    std::string m_LastDamager;
+};
+
+std::string SceneList(const SceneManager& scenes) {
+    std::string list;
+    for (const auto& scene : scenes.scenes()) {
+        list += (list.empty() ? "\"" : ", \"") + scene->name + "\"";
+    }
+    return list.empty() ? "none" : list;
+}
+
+} // namespace
+
+void InstallInterruptHandler() {
+    std::signal(SIGINT, OnInterrupt);
+}
+
+bool Interrupted() {
+    return g_Interrupted != 0;
+}
+
+void ClearInterrupt() {
+    g_Interrupted = 0;
+}
 
 bool LoadGameData(Engine& engine, DataErrors& errors) {
     RegisterGameComponents(engine.System<ComponentRegistry>());
@@ -26,6 +134,10 @@ int RunGame(const RunOptions& options, std::ostream& out) {
 }
 
 int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.version) {
+        out << VersionText();
+        return 0;
+    }
     EngineSettings settings;
     settings.seed = options.seed;
     settings.frameTime = options.frameTime;
@@ -33,6 +145,14 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     settings.saveFolder = options.saveFolder;
     settings.prefsFolder = options.prefsFolder;
     Engine engine(settings);
+    // Log lines go where the program's problems go; --quiet keeps the informational ones back.
+    engine.log().SetEchoToStderr(false);
+    engine.log().AddSink([&err, quiet = options.quiet](LogLevel level, std::string_view text) {
+        if (quiet && level == LogLevel::Info) {
+            return;
+        }
+        err << (level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "") << text << "\n";
+    });
 
     if (options.listComponents) {
         RegisterGameComponents(engine.System<ComponentRegistry>());
@@ -47,29 +167,58 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
             << (errors.count() == 1 ? " error" : " errors") << "\n";
         return 1;
     }
+    SceneManager& scenes = engine.System<SceneManager>();
+    if (options.listScenes) {
+        for (const auto& scene : scenes.scenes()) {
+            out << scene->name << "\n";
+        }
+        return 0;
+    }
+
+    std::string scriptPath = options.inputScript;
+    std::string scene = options.scene.empty() ? kStartupScene : options.scene;
+    if (options.demo) {
+        const DataFolder data(settings.dataFolder);
+        const auto found = data.Resolve(kDemoScript);
+        if (!found || !data.Contains(kDemoScript)) {
+            err << "kindling: the demo's input script \"" << DataFolder::DisplayName(kDemoScript)
+                << "\" is not in the data folder\n";
+            return 1;
+        }
+        scriptPath = found->string();
+        scene = kDemoScene;
+    }
     const ScriptedInput* playing = nullptr;
-    if (!options.inputScript.empty()) {
-        auto script = InputScript::ReadFile(options.inputScript, settings.frameTime, errors);
+    if (!scriptPath.empty()) {
+        auto script = InputScript::ReadFile(scriptPath, settings.frameTime, errors);
         InputLayer& input = engine.System<InputLayer>();
         if (!script || !script->CheckAxes(input, errors)) {
-            err << "kindling: the input script \"" << options.inputScript << "\" cannot be played\n";
+            err << "kindling: the input script \"" << scriptPath << "\" cannot be played\n";
             return 1;
         }
         auto backend = std::make_unique<ScriptedInput>(std::move(*script));
         playing = backend.get();
         input.SetBackend(std::move(backend));
     }
-    const std::string scene = options.scene.empty() ? kStartupScene : options.scene;
-    if (!engine.System<SceneManager>().LoadScene(scene)) {
-        err << "kindling: there is no scene \"" << scene << "\"\n";
+    if (!scenes.HasScene(scene)) {
+        err << "kindling: there is no scene \"" << scene << "\" (the scenes are " << SceneList(scenes) << ")\n";
         return 1;
     }
+    scenes.LoadScene(scene);
 
+    DeathWatch deaths(out);
     double nextStatus = options.statusInterval;
     long long frames = 0;
+    bool interrupted = false;
+    const auto started = std::chrono::steady_clock::now();
     while (!engine.application().quitRequested && (!options.frames || frames < *options.frames)) {
+        if (Interrupted()) {
+            interrupted = true;
+            break;
+        }
         engine.Tick();
         ++frames;
+        deaths.Follow(engine);
         if (!options.quiet && options.statusInterval > 0.0f && engine.time().timeAsDouble() + 1e-9 >= nextStatus) {
             out << StatusLine(engine) << "\n";
             while (nextStatus <= engine.time().timeAsDouble() + 1e-9) {
@@ -82,12 +231,23 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
             break;
         }
     }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (interrupted) {
+        out << "interrupted\n";
+    }
 
     out << "summary: frames=" << frames << " game-time=" << FormatFixed(engine.time().time(), 2)
-        << "s real-time=" << FormatFixed(engine.time().unscaledTime(), 2) << "s seed=" << options.seed << " scene=\""
-        << engine.System<SceneManager>().activeSceneName() << "\""
-        << " quit=" << (engine.application().quitRequested ? "yes" : "no") << "\n";
-    return 0;
+        << "s unscaled-time=" << FormatFixed(engine.time().unscaledTime(), 2)
+        << "s wall-time=" << FormatFixed(static_cast<float>(wall), 2) << "s fps="
+        << (wall > 0.0 ? FormatFixed(static_cast<float>(static_cast<double>(frames) / wall), 1) : std::string("-"))
+        << " seed=" << options.seed << " draws=" << engine.random().draws() << " scene=\"" << scenes.activeSceneName()
+        << "\""
+        << " quit="
+        << (engine.application().quitRequested ? "yes"
+            : interrupted                      ? "interrupted"
+                                               : "no")
+        << "\n";
+    return interrupted ? 130 : 0;
 }
 
 } // namespace kindling

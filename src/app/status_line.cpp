@@ -2,6 +2,7 @@
 
 #include "events/player_event_handler.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input_layer.h"
 #include "platform/math/text.h"
 #include "platform/sky/sky.h"
 
@@ -27,6 +28,26 @@ std::string StatusLine(Engine& engine) {
     if (const Sky* sky = engine.FindObjectOfType<Sky>()) {
         const DateTime now = sky->dateTime();
         line += " time=" + TwoDigits(now.hour()) + ":" + TwoDigits(now.minute());
+    }
+    // What the player is being given this frame, so a scripted run shows its input.
+    const InputLayer& input = engine.System<InputLayer>();
+    std::string keys;
+    for (int code = 0; code < kKeyCodeCount; ++code) {
+        if (input.heldKeys().test(static_cast<size_t>(code))) {
+            keys += (keys.empty() ? "" : ",") + std::string(KeyCodeName(static_cast<KeyCode>(code)));
+        }
+    }
+    if (!keys.empty()) {
+        line += " keys=" + keys;
+    }
+    std::string axes;
+    for (const AxisDefinition& axis : input.axes()) {
+        if (const float value = input.GetAxis(axis.name); value != 0.0f) {
+            axes += (axes.empty() ? "" : ", ") + axis.name + " " + FormatFixed(value, 2);
+        }
+    }
+    if (!axes.empty()) {
+        line += " axes=(" + axes + ")";
     }
     return line;
 }

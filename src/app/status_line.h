@@ -10,7 +10,8 @@ class Engine;
 /// its meters and position, and the time of day while the scene has a sky:
 ///     [t=12.00s frame=720 objects=7] health=100.00 stamina=100.00 hunger=99.16 thirst=100.00 position=(0.00, 1.00,
 ///     0.00) time=08:09
-/// (on one line). Reads the engine's current scene; changes nothing.
+/// (on one line), then the keys held and the axes away from 0 while there are any (`keys=W,LeftShift
+/// axes=(Vertical 1.00, Mouse X 0.50)`). Reads the engine's current scene; changes nothing.
 std::string StatusLine(Engine& engine);
 
 } // namespace kindling

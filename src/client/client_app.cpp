@@ -105,7 +105,8 @@ int RunClient(const ClientOptions& options, std::ostream& out, std::ostream& err
     settings.dataFolder = run.dataFolder.empty() ? DataFolder::BesideProgram() : run.dataFolder;
     settings.saveFolder = run.saveFolder;
     settings.prefsFolder = run.prefsFolder;
-    if (run.listComponents) {
+    // What prints and exits runs exactly as in the headless program.
+    if (run.listComponents || run.listScenes || run.version) {
         return RunGame(run, out, err);
     }
     // The window outlives the engine, so the engine's sound backend closes before SDL does.
@@ -118,15 +119,27 @@ int RunClient(const ClientOptions& options, std::ostream& out, std::ostream& err
         return 1;
     }
     InputLayer& input = engine.System<InputLayer>();
-    if (!run.inputScript.empty()) {
-        auto script = InputScript::ReadFile(run.inputScript, settings.frameTime, errors);
+    std::string scriptPath = run.inputScript;
+    std::string scene = run.scene.empty() ? kStartupScene : run.scene;
+    if (run.demo) {
+        const DataFolder data(settings.dataFolder);
+        const auto found = data.Resolve(kDemoScript);
+        if (!found || !data.Contains(kDemoScript)) {
+            err << "kindling-client: the demo's input script \"" << DataFolder::DisplayName(kDemoScript)
+                << "\" is not in the data folder\n";
+            return 1;
+        }
+        scriptPath = found->string();
+        scene = kDemoScene;
+    }
+    if (!scriptPath.empty()) {
+        auto script = InputScript::ReadFile(scriptPath, settings.frameTime, errors);
         if (!script || !script->CheckAxes(input, errors)) {
-            err << "kindling-client: the input script \"" << run.inputScript << "\" cannot be played\n";
+            err << "kindling-client: the input script \"" << scriptPath << "\" cannot be played\n";
             return 1;
         }
         input.SetBackend(std::make_unique<ScriptedInput>(std::move(*script)));
     }
-    const std::string scene = run.scene.empty() ? kStartupScene : run.scene;
     if (!engine.System<SceneManager>().LoadScene(scene)) {
         err << "kindling-client: there is no scene \"" << scene << "\"\n";
         return 1;
@@ -172,7 +185,7 @@ int RunClient(const ClientOptions& options, std::ostream& out, std::ostream& err
         return 1;
     }
     // A script plays alone, so that a scripted run is the same run whatever the mouse does.
-    const bool scripted = !run.inputScript.empty();
+    const bool scripted = !scriptPath.empty();
     DeviceInput devices(engine, w.window);
     // Screenshots are pictures only; every other run plays its sounds on the device.
     SdlAudio* sound = nullptr;

@@ -24,9 +24,12 @@ std::string ClientUsageText() {
     std::string usage = UsageText();
     usage.replace(0, usage.find('\n'), "usage: kindling-client [options]");
     const size_t blurb = usage.find("Runs the game headless");
-    usage.replace(blurb, usage.find("\n\n", blurb) - blurb,
-                  "Runs the game in a window with the real clock: keyboard, mouse and the on-screen touch\n"
-                  "controls steer it, F3 shows the frame overlay. Takes the options of kindling, and:");
+    const size_t blurbEnd = blurb == std::string::npos ? blurb : usage.find("\n\n", blurb);
+    if (blurbEnd != std::string::npos) {
+        usage.replace(blurb, blurbEnd - blurb,
+                      "Runs the game in a window with the real clock: keyboard, mouse and the on-screen touch\n"
+                      "controls steer it, F3 shows the frame overlay. Takes the options of kindling, and:");
+    }
     usage += "  --size WxH             the window's size in pixels (default 1280x720)\n"
              "  --fullscreen           fill the screen\n"
              "  --screenshot FILE      draw --frames frames (default 60), write the last as a PNG and exit\n";

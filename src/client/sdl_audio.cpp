@@ -49,7 +49,7 @@ SdlAudio::Samples SdlAudio::Load(const AudioClip& clip) {
         return found->second;
     }
     auto samples = std::make_shared<std::vector<float>>();
-    const std::string relative = "audio/clips/" + clip.name() + ".wav";
+    const std::string relative = "sounds/" + clip.name() + ".wav";
     const auto path = m_Folder.Resolve(relative);
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;

@@ -12,7 +12,7 @@
 
 namespace kindling {
 
-/// The engine's sounds on SDL's audio output. A clip's sound is the WAV file data/audio/clips/<clip name>.wav
+/// The engine's sounds on SDL's audio output. A clip's sound is the WAV file data/sounds/<clip name>.wav
 /// (SDL reads it), converted once to the device's rate; a clip without a file plays silently, with a warning the
 /// first time. Positional voices are panned by where they lie left or right of the listener and fade with
 /// distance (full within 1 m, then as 1/distance, silent beyond 500 m); every voice is scaled by its volume, the

@@ -116,7 +116,8 @@ void SoundPlayer::PlayAtPosition(ItemSelectionMethod selectionMethod, Vector3 po
     source->SetPitch(Random::Range(m_PitchRange.x, m_PitchRange.y));
     source->PlayOneShot(clip, EffectsVolume(engine) * volumeFactor);
     const double duration = clip ? PlayDuration(*clip, source->pitch()) : 0.0;
-    pool.Despawn(instance, static_cast<float>(std::isfinite(duration) ? duration : clip->length()));
+    // The voice is free again once the clip has played, which takes real time whatever the time scale.
+    pool.DespawnRealtime(instance, static_cast<float>(std::isfinite(duration) ? duration : clip->length()));
 }
 
 } // namespace kindling

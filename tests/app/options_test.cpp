@@ -18,6 +18,12 @@ TEST(Options, GoodCommandLines) {
     EXPECT_TRUE(r.options.quiet);
     EXPECT_TRUE(ParseOptions({"--help"}).options.help);
     EXPECT_FALSE(ParseOptions({}).options.frames.has_value());
+    EXPECT_FLOAT_EQ(ParseOptions({"--frame-time", "0.3333333"}).options.frameTime, 1.0f / 3.0f);
+    const ParseResult flags = ParseOptions({"--version", "--list-scenes", "--demo"});
+    ASSERT_EQ(flags.error, "");
+    EXPECT_TRUE(flags.options.version);
+    EXPECT_TRUE(flags.options.listScenes);
+    EXPECT_TRUE(flags.options.demo);
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrong) {
@@ -29,8 +35,12 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
         {{"--frames", "ten"}, "--frames takes a whole number of at least 0, not \"ten\""},
         {{"--frames", "-1"}, "--frames takes a whole number of at least 0, not \"-1\""},
         {{"--seed", "4294967296"}, "--seed takes a whole number from 0 to 4294967295, not \"4294967296\""},
-        {{"--frame-time", "0"}, "--frame-time takes seconds above 0 and at most 1, not \"0\""},
-        {{"--frame-time", "nan"}, "--frame-time takes seconds above 0 and at most 1, not \"nan\""},
+        {{"--frame-time", "0"}, "--frame-time takes seconds above 0 and at most 1/3 (0.333), not \"0\""},
+        {{"--frame-time", "nan"}, "--frame-time takes seconds above 0 and at most 1/3 (0.333), not \"nan\""},
+        // the clock counts at most a third of a second a frame
+        {{"--frame-time", "0.34"}, "--frame-time takes seconds above 0 and at most 1/3 (0.333), not \"0.34\""},
+        {{"--demo", "--scene", "City"},
+         "--demo plays the City with its own input script; leave out --scene and --input"},
         {{"--bogus"}, "unknown option \"--bogus\" (see kindling --help)"},
     };
     for (const auto& c : cases) {

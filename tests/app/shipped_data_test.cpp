@@ -43,10 +43,11 @@ TEST(DesignerDataTest, TheShippedDataLoadsWithoutAnErrorAndABrokenCopyDoesNot) {
                                   "data/layers.json: layers.Water: \"Water\" is already layer 4",
                                   "data/input/input_set.json: key \"m_Buttons\" is given twice",
                                   "data/templates/player.json: templates[0].layer: unknown layer \"Player\"",
+                                  // the City's instance of the player template meets the template's error again:
+                                  // it is reported and counted once
                                   "data/scenes/City.json: objects[1].layer: unknown layer \"Ground\"",
-                                  // the City's instance of the player template, built on trial
-                                  "data/templates/player.json: templates[0].layer: unknown layer \"Player\"",
                               }));
+    EXPECT_EQ(errors.count(), 5u);
 }
 
 } // namespace

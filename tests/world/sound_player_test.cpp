@@ -126,6 +126,27 @@ TEST_F(SoundPlayerTest, PlaysAtAPositionOnAPooledSourceReleasedWhenTheClipEnds) 
     EXPECT_FALSE(pool.IsSpawned(*instance));
 }
 
+TEST_F(SoundPlayerTest, APooledVoiceIsFreeWhenItsClipHasPlayedWhateverTheTimeScale) {
+    GameObject& sfx = Make("SFX Source");
+    sfx.AddComponent<AudioSource>();
+    sfx.SetActive(false);
+    engine().System<SoundEffectTemplate>().source = sfx;
+    Pool& pool = engine().System<PoolManager>().pool("Pool");
+    for (const float scale : {0.0f, 1.0f, 4.0f}) {
+        SCOPED_TRACE(scale);
+        engine().time().SetTimeScale(scale);
+        SoundPlayer player = PlayerOf({"Impact"}); // 0.5 s
+        player.PlayAtPosition(ItemSelectionMethod::Randomly, {}, 1.0f);
+        GameObject* voice = &audio().playbacks().back().source->gameObject();
+        const float pitch = audio().playbacks().back().pitch;
+        const int frames = static_cast<int>(0.5f / pitch * 60.0f);
+        RunFrames(frames - 1);
+        EXPECT_TRUE(pool.IsSpawned(*voice)) << "the clip still plays";
+        RunFrames(3);
+        EXPECT_FALSE(pool.IsSpawned(*voice)) << "the clip has played";
+    }
+}
+
 /// A game component that holds a sound set as designer data.
 class Footsteps : public Component {
 public:

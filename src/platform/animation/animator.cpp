@@ -302,19 +302,27 @@ void Animator::Advance(float deltaTime) {
         if (runtime.state < 0) {
             continue;
         }
-        // At most one transition per layer and frame: from any state first, then from the current one.
-        for (const AnimatorTransition& transition : layer.transitions) {
-            const bool fromAny = transition.from.empty();
-            if (!fromAny && transition.fromIndex != runtime.state) {
-                continue;
+        // At most one transition per layer and frame: every one from any state first (a death leaves whatever
+        // runs), then the current state's own, each group in its listed order.
+        bool moved = false;
+        for (const bool anyPass : {true, false}) {
+            for (const AnimatorTransition& transition : layer.transitions) {
+                const bool fromAny = transition.from.empty();
+                if (fromAny != anyPass || (!fromAny && transition.fromIndex != runtime.state)) {
+                    continue;
+                }
+                if (transition.toIndex < 0 ||
+                    (fromAny && transition.toIndex == runtime.state && !transition.canTransitionToSelf)) {
+                    continue;
+                }
+                if (Ready(layer, runtime, transition)) {
+                    Consume(transition);
+                    Enter(runtime, transition.toIndex, 0.0);
+                    moved = true;
+                    break;
+                }
             }
-            if (transition.toIndex < 0 ||
-                (fromAny && transition.toIndex == runtime.state && !transition.canTransitionToSelf)) {
-                continue;
-            }
-            if (Ready(layer, runtime, transition)) {
-                Consume(transition);
-                Enter(runtime, transition.toIndex, 0.0);
+            if (moved) {
                 break;
             }
         }
@@ -377,7 +385,10 @@ bool Animator::RaiseEvents(const AnimationClip& clip, double from, double to, bo
         const double base = (firstCycle + k) * length;
         for (const AnimationEvent& event : clip.events) {
             const double at = base + event.time;
-            const bool inside = at >= from && (at < to || (includeEnd && at <= to));
+            // A loop's event at its very end belongs to the run it ends: the frame that reaches the wrap raises
+            // it, since the next frame starts in the next run.
+            const bool atEnd = includeEnd || (clip.loop && event.time >= length);
+            const bool inside = at >= from && (at < to || (atEnd && at <= to));
             if (inside && !Raise(event)) {
                 return false;
             }

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_mixer.h"
 
+#include <cmath>
+
 namespace kindling {
 
 bool AudioMixer::SetFloat(std::string_view parameter, float decibels) {
@@ -7,8 +9,13 @@ bool AudioMixer::SetFloat(std::string_view parameter, float decibels) {
     if (it == m_Parameters.end()) {
         return false;
     }
-    it->second = decibels;
+    it->second = HeldDecibels(decibels);
     return true;
+}
+
+float AudioMixer::HeldDecibels(float decibels) {
+    // A slider at 0 gives 20·log10(0) = -inf; silence is the floor, never a value that cannot be mixed.
+    return std::isnan(decibels) || decibels < kMinDecibels ? kMinDecibels : decibels;
 }
 
 bool AudioMixer::GetFloat(std::string_view parameter, float& decibels) const {

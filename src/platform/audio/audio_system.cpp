@@ -193,7 +193,7 @@ AudioMixer& AudioSystem::AddMixer(std::string name) {
 }
 
 void AudioSystem::SetListenerVolume(float volume) {
-    m_Listener.volume = std::isfinite(volume) ? std::fmax(volume, 0.0f) : 0.0f;
+    m_Listener.volume = std::isfinite(volume) ? std::fmin(std::fmax(volume, 0.0f), 1.0f) : 0.0f;
     m_Backend->SetListener(m_Listener);
 }
 

@@ -55,6 +55,7 @@ void AssetCatalog::Load(const DataFolder& folder, DataErrors& errors) {
             } else if (Has(kind, name)) {
                 errors.Add(place.Index(i), "duplicate " + kind + " \"" + name + "\"");
             } else {
+                m_Places.emplace(kind + '\0' + name, place.Index(i));
                 Add(kind, name, std::move(properties));
             }
         }

@@ -39,13 +39,24 @@ const RegisteredComponent* ComponentRegistry::Find(std::type_index type) const {
 std::string ComponentRegistry::DescribeTypes() const {
     std::string text;
     for (const auto& type : m_Types) {
-        text += type->name + ":";
-        bool first = true;
-        for (const auto& field : type->fields->entries()) {
-            text += (first ? " " : ", ") + field->name() + " (" + field->typeName() + ")";
-            first = false;
+        const std::string fields = DescribeFieldList(*type->fields);
+        text += type->name + ":" + (fields.empty() ? "" : " ") + fields + "\n";
+    }
+    FieldTypeCatalogue used;
+    for (const auto& type : m_Types) {
+        type->fields->CollectTypes(used);
+    }
+    if (!used.records.empty()) {
+        text += "records:\n";
+        for (const auto& [name, fields] : used.records) {
+            text += "  " + name + ": " + fields + "\n";
         }
-        text += "\n";
+    }
+    if (!used.enumerations.empty()) {
+        text += "enumerations:\n";
+        for (const auto& [name, values] : used.enumerations) {
+            text += "  " + name + ": " + values + "\n";
+        }
     }
     return text;
 }

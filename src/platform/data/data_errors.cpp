@@ -33,6 +33,10 @@ void DataErrors::Add(const DataPlace& place, std::string_view message) {
 }
 
 void DataErrors::AddLine(std::string line) {
+    ++m_Reports;
+    if (!m_Seen.insert(line).second) {
+        return;
+    }
     Log::Error(line);
     m_Lines.push_back(std::move(line));
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace kindling {
@@ -27,7 +28,9 @@ private:
     std::string m_Path;
 };
 
-/// The errors found while loading designer data. Each one is logged as an error line the moment it is found.
+/// The errors found while loading designer data. Each one is logged as an error line the moment it is found. A
+/// template is built on trial by itself and again inside every template and scene that uses it, so the same
+/// problem is found more than once: a line already recorded is neither logged nor counted again.
 class DataErrors {
 public:
     void Add(const DataPlace& place, std::string_view message);
@@ -35,11 +38,17 @@ public:
     void AddLine(std::string line);
 
     bool empty() const { return m_Lines.empty(); }
+    /// The distinct problems found.
     size_t count() const { return m_Lines.size(); }
+    /// Every report, repeats included: compare it before and after a step to learn whether the step found a
+    /// problem (a repeat of an earlier line is still a problem of that step).
+    size_t reports() const { return m_Reports; }
     const std::vector<std::string>& lines() const { return m_Lines; }
 
 private:
     std::vector<std::string> m_Lines;
+    std::unordered_set<std::string> m_Seen;
+    size_t m_Reports = 0;
 };
 
 } // namespace kindling

@@ -1,8 +1,11 @@
 #include "platform/data/data_folder.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kindling {
 
@@ -40,13 +43,18 @@ public:
         frame.key = std::move(name);
         return true;
     }
-    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& error) {
+    bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& error) {
         m_Error = error.what();
+        m_ErrorPosition = position;
+        m_ErrorPlace = ValuePlace().path();
         return false;
     }
 
     bool failed() const { return m_Failed; }
     const std::string& error() const { return m_Error; }
+    /// The byte after which the parser gave up, and the place of the value it was reading.
+    size_t errorPosition() const { return m_ErrorPosition; }
+    const std::string& errorPlace() const { return m_ErrorPlace; }
 
 private:
     struct Frame {
@@ -68,6 +76,16 @@ private:
             }
         }
         return place;
+    }
+
+    /// The place of the value about to be read: below the innermost container, at its pending key or next index.
+    DataPlace ValuePlace() const {
+        DataPlace place = Place();
+        if (m_Stack.empty()) {
+            return place;
+        }
+        const Frame& last = m_Stack.back();
+        return last.value->is_object() ? place.Field(last.key) : place.Index(last.value->size());
     }
 
     json* Slot(json&& value) {
@@ -107,16 +125,29 @@ private:
     std::vector<Frame> m_Stack;
     bool m_Failed = false;
     std::string m_Error;
+    size_t m_ErrorPosition = 0;
+    std::string m_ErrorPlace;
 };
 
-/// "line 3, column 5: syntax error ..." from the library's message.
-std::string SyntaxMessage(const std::string& what) {
+/// "line 3, column 5: syntax error ..." from the library's message. Messages without a line of their own (a number
+/// too large for a double) get the line and column of where the parser stopped and the place of the value.
+std::string SyntaxMessage(const std::string& what, std::string_view text, size_t position, const std::string& place) {
     const std::string marker = "parse error at ";
     const size_t at = what.find(marker);
-    if (at == std::string::npos) {
-        return what;
+    if (at != std::string::npos) {
+        return what.substr(at + marker.size());
     }
-    return what.substr(at + marker.size());
+    position = std::min(position, text.size());
+    const std::string_view before = text.substr(0, position);
+    const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    const size_t lineStart = before.rfind('\n');
+    const size_t column = lineStart == std::string_view::npos ? position : position - lineStart - 1;
+    const size_t tag = what.find("] ");
+    std::string message = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    if (!place.empty()) {
+        message += place + ": ";
+    }
+    return message + (what.starts_with("[json.exception.") && tag != std::string::npos ? what.substr(tag + 2) : what);
 }
 
 } // namespace
@@ -163,7 +194,8 @@ std::optional<std::filesystem::path> DataFolder::Resolve(std::string_view relati
 bool DataFolder::Contains(std::string_view relative) const {
     const auto path = Resolve(relative);
     std::error_code error;
-    return path && std::filesystem::is_regular_file(*path, error);
+    // A FIFO or device counts, so that reading it reports it rather than passing it over.
+    return path && std::filesystem::exists(*path, error) && !std::filesystem::is_directory(*path, error);
 }
 
 std::vector<std::string> DataFolder::List(std::string_view subfolder, std::string_view extension) const {
@@ -191,14 +223,50 @@ std::optional<nlohmann::json> DataFolder::ReadJson(std::string_view relative, Da
         errors.AddLine(display + ": the path leads outside the data folder");
         return std::nullopt;
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        errors.AddLine(display + ": the file is missing or cannot be read");
+    std::string text;
+    switch (ReadRegularFile(*path, text)) {
+    case ReadResult::Read:
+        return ParseJson(text, display, errors);
+    case ReadResult::NotRegular:
+        errors.AddLine(display + ": " + kNotRegular);
         return std::nullopt;
+    case ReadResult::Failed:
+        break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseJson(text.str(), display, errors);
+    errors.AddLine(display + ": the file is missing or cannot be read");
+    return std::nullopt;
+}
+
+DataFolder::ReadResult DataFolder::ReadRegularFile(const std::filesystem::path& path, std::string& text) {
+    // Opened without waiting, so that a FIFO or a device is seen for what it is before anything reads from it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENXIO ? ReadResult::NotRegular : ReadResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool special = info.st_mode != 0 && !S_ISDIR(info.st_mode);
+        ::close(fd);
+        return special ? ReadResult::NotRegular : ReadResult::Failed;
+    }
+    text.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Read;
 }
 
 std::optional<nlohmann::json> DataFolder::ParseJson(std::string_view text, const std::string& file,
@@ -210,7 +278,8 @@ std::optional<nlohmann::json> DataFolder::ParseJson(std::string_view text, const
         return root;
     }
     if (!builder.failed()) {
-        errors.AddLine(file + ": " + SyntaxMessage(builder.error()));
+        errors.AddLine(file + ": " +
+                       SyntaxMessage(builder.error(), text, builder.errorPosition(), builder.errorPlace()));
     }
     return std::nullopt;
 }

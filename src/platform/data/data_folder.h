@@ -28,6 +28,7 @@ public:
     /// The files directly inside a subfolder with the extension, sorted by name, as relative paths (links included:
     /// reading one that leads outside is an error).
     std::vector<std::string> List(std::string_view subfolder, std::string_view extension) const;
+    /// Whether something other than a folder is at the path (a FIFO or device too, which reading then refuses).
     bool Contains(std::string_view relative) const;
 
     /// The "data" folder beside the running program, where the build and an installation put it.
@@ -40,6 +41,12 @@ public:
     std::optional<nlohmann::json> ReadJson(std::string_view relative, DataErrors& errors) const;
     /// Parses JSON text as ReadJson does, naming `file` in the errors.
     static std::optional<nlohmann::json> ParseJson(std::string_view text, const std::string& file, DataErrors& errors);
+
+    /// What is said of a FIFO, device or socket where a file is expected.
+    static constexpr const char* kNotRegular = "not a regular file (a FIFO, device or socket); it is not read";
+    enum class ReadResult { Read, NotRegular, Failed };
+    /// The whole content of a regular file. Anything else is refused without waiting on it: a FIFO is never read.
+    static ReadResult ReadRegularFile(const std::filesystem::path& path, std::string& text);
 
 private:
     std::string m_Root;

@@ -11,6 +11,7 @@
 #include "platform/input/input_layer.h"
 #include "platform/input/touch_layout.h"
 #include "platform/localisation/localisation.h"
+#include "platform/physics/physics_assets.h"
 #include "platform/render/render_system.h"
 
 #include <algorithm>
@@ -65,28 +66,51 @@ void LoadLayerNames(Engine& engine, const DataFolder& folder, DataErrors& errors
 namespace {
 
 /// Content tables that no loader of the engine reads yet are still read once, so a syntax error or a key given twice
-/// in any of them shows at start-up.
+/// in any of them shows at start-up. The same walk reports what no loader would ever read: a link to a folder
+/// (never followed), a folder inside one whose files are loaded one level deep, and a FIFO or device (never opened
+/// for reading, so it cannot hold start-up).
 void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
     std::error_code error;
     const auto root = folder.Resolve(".");
     if (!root) {
         return;
     }
+    const auto isFlatFolder = [](const std::string& name) {
+        return name == TemplateLibrary::kFolder || name == SceneManager::kFolder || name == Localisation::kFolder ||
+               name == AudioSystem::kFolder || name == AnimationSystem::kFolder || name == RenderSystem::kFolder;
+    };
     std::vector<std::string> files;
     for (auto it = std::filesystem::recursive_directory_iterator(*root, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        // Lexically: a link is named where it stands, not where it leads.
+        const std::string relative = it->path().lexically_relative(*root).generic_string();
+        const std::string display = DataFolder::DisplayName(relative);
+        const bool nested = relative.find('/') != std::string::npos;
+        const std::string folderName = relative.substr(0, relative.find('/'));
+        std::error_code status;
+        if (it->is_symlink(status) && it->is_directory(status)) {
+            errors.AddLine(display + ": a link to a folder is not followed (put the files themselves here)");
+            continue;
+        }
+        if (it->is_directory(status)) {
+            if (nested && relative.find('/') == relative.rfind('/') && isFlatFolder(folderName)) {
+                errors.AddLine(display + ": a folder here is not read (only the .json files directly in data/" +
+                               folderName + " are)");
+                it.disable_recursion_pending();
+            }
+            continue;
+        }
+        if (it->exists(status) && !it->is_regular_file(status)) {
+            errors.AddLine(display + ": " + DataFolder::kNotRegular);
+            continue;
+        }
         if (it->path().extension() != ".json") {
             continue;
         }
-        const std::string relative = std::filesystem::relative(it->path(), *root, error).generic_string();
-        const std::string folderName = relative.substr(0, relative.find('/'));
         const bool loaded = relative == "layers.json" || relative == AssetCatalog::kFileName ||
                             relative == InputLayer::kAxesFile || relative == TouchLayout::kFile ||
-                            (relative.find('/') == relative.rfind('/') &&
-                             (folderName == TemplateLibrary::kFolder || folderName == SceneManager::kFolder ||
-                              folderName == Localisation::kFolder || folderName == AudioSystem::kFolder ||
-                              folderName == AnimationSystem::kFolder || folderName == RenderSystem::kFolder));
-        if (!loaded && !error) {
+                            (relative.find('/') == relative.rfind('/') && isFlatFolder(folderName));
+        if (!loaded) {
             files.push_back(relative);
         }
     }
@@ -105,10 +129,11 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors) {
         errors.AddLine("the data folder \"" + folder.root() + "\" does not exist");
         return false;
     }
-    const size_t before = errors.count();
+    const size_t before = errors.reports();
     engine.System<ComponentRegistry>();
     LoadLayerNames(engine, folder, errors);
     engine.System<AssetCatalog>().Load(folder, errors);
+    engine.System<PhysicsAssets>().CheckCatalogue(errors);
     engine.System<InputLayer>().LoadAxes(folder, errors);
     engine.System<TouchLayout>().Load(folder, errors);
     engine.System<Localisation>().Load(folder, errors);
@@ -123,7 +148,7 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors) {
     CheckOtherTables(folder, errors);
     templates.CheckAll(errors);
     scenes.CheckAll(errors);
-    return errors.count() == before;
+    return errors.reports() == before;
 }
 
 } // namespace kindling

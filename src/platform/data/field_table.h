@@ -2,12 +2,48 @@
 
 #include "platform/data/field_codec.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kindling {
+
+template <typename R>
+const FieldTable<R>& RecordTableOf();
+
+/// The records and enumerations that designer fields use, by type name, as diagnostics show them: a record's fields
+/// ("m_Pause (number), m_Speed (number)") and an enumeration's names ("Calm | Angry").
+struct FieldTypeCatalogue {
+    std::map<std::string, std::string> records;
+    std::map<std::string, std::string> enumerations;
+};
+
+/// "m_Speed (number), m_Kind (ItemKind)": the fields of a table in their order.
+template <typename Base>
+std::string DescribeFieldList(const FieldTable<Base>& table);
+
+/// Adds the records and enumerations a field of type V uses (through lists and nested records) to the catalogue.
+template <typename V>
+void CollectFieldTypes(FieldTypeCatalogue& catalogue) {
+    if constexpr (detail::IsList<V>::value) {
+        CollectFieldTypes<typename detail::IsList<V>::Element>(catalogue);
+    } else if constexpr (NamedEnum<V>) {
+        std::string names;
+        for (const EnumName& entry : EnumNamesOf(V{})) {
+            names += (names.empty() ? "" : " | ") + std::string(entry.name);
+        }
+        catalogue.enumerations.emplace(FieldTypeName<V>(), std::move(names));
+    } else if constexpr (DescribedRecord<V>) {
+        const std::string name = FieldTypeName<V>();
+        if (catalogue.records.count(name) == 0) {
+            const FieldTable<V>& table = RecordTableOf<V>();
+            catalogue.records.emplace(name, DescribeFieldList(table));
+            table.CollectTypes(catalogue);
+        }
+    }
+}
 
 /// One designer field of a type: its name in data, its type, and how to read and show it (copies go through the
 /// table's copy table).
@@ -23,6 +59,8 @@ public:
     virtual void Read(Base& owner, const nlohmann::json& value, FieldReadContext& context,
                       const DataPlace& place) const = 0;
     virtual nlohmann::ordered_json Write(const Base& owner) const = 0;
+    /// Adds the records and enumerations the field's type uses to the catalogue.
+    virtual void CollectTypes(FieldTypeCatalogue& catalogue) const = 0;
 
 private:
     std::string m_Name;
@@ -42,6 +80,7 @@ public:
     nlohmann::ordered_json Write(const Base& owner) const override {
         return WriteFieldValue(static_cast<const Owner&>(owner).*m_Member);
     }
+    void CollectTypes(FieldTypeCatalogue& catalogue) const override { CollectFieldTypes<V>(catalogue); }
 
 private:
     V Owner::*m_Member;
@@ -84,6 +123,11 @@ public:
     }
     /// The same fields, for copying.
     const FieldCopyTable<Base>& copies() const { return m_Copies; }
+    void CollectTypes(FieldTypeCatalogue& catalogue) const {
+        for (const auto& entry : m_Entries) {
+            entry->CollectTypes(catalogue);
+        }
+    }
     nlohmann::ordered_json Write(const Base& owner) const {
         nlohmann::ordered_json out = nlohmann::ordered_json::object();
         for (const auto& entry : m_Entries) {
@@ -110,6 +154,15 @@ public:
         return *this;
     }
 };
+
+template <typename Base>
+std::string DescribeFieldList(const FieldTable<Base>& table) {
+    std::string text;
+    for (const auto& field : table.entries()) {
+        text += (text.empty() ? "" : ", ") + field->name() + " (" + field->typeName() + ")";
+    }
+    return text;
+}
 
 template <typename R>
 const FieldTable<R>& RecordTableOf() {

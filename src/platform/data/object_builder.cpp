@@ -38,8 +38,20 @@ GameObject* ObjectBuilder::BuildTemplate(const ObjectTemplate& entry, Transform*
 }
 
 GameObject* ObjectBuilder::BuildTemplateAt(const ObjectTemplate& entry, Transform* parent, int depth) {
-    if (std::find(m_Building.begin(), m_Building.end(), &entry) != m_Building.end()) {
-        m_Errors.Add(entry.place, "template \"" + entry.name + "\" contains itself");
+    if (const auto first = std::find(m_Building.begin(), m_Building.end(), &entry); first != m_Building.end()) {
+        // The same loop is met from each of its templates' own trial builds: name it from its first template by
+        // name, so every meeting gives the same line and it is reported once.
+        const std::vector<const ObjectTemplate*> loop(first, m_Building.end());
+        const size_t start = static_cast<size_t>(
+            std::min_element(loop.begin(), loop.end(), [](const auto* a, const auto* b) { return a->name < b->name; }) -
+            loop.begin());
+        const ObjectTemplate& head = *loop[start];
+        std::string chain;
+        for (size_t i = 0; i <= loop.size(); ++i) {
+            chain += (i == 0 ? "\"" : " -> \"") + loop[(start + i) % loop.size()]->name + "\"";
+        }
+        m_Errors.Add(head.place, loop.size() == 1 ? "template \"" + head.name + "\" contains itself"
+                                                  : "template \"" + head.name + "\" contains itself (" + chain + ")");
         return nullptr;
     }
     m_Building.push_back(&entry);

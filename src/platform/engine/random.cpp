@@ -19,6 +19,7 @@ void RandomGenerator::Seed(uint32_t seed) {
 }
 
 uint32_t RandomGenerator::NextUInt() {
+    ++m_Draws;
     uint32_t t = m_State.x ^ (m_State.x << 11);
     m_State.x = m_State.y;
     m_State.y = m_State.z;

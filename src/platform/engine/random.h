@@ -32,9 +32,13 @@ public:
     };
     State state() const { return m_State; }
     void SetState(State s) { m_State = s; }
+    /// The numbers drawn since construction (every draw takes one or more), so a run can show how much of the
+    /// seed's sequence the game used.
+    uint64_t draws() const { return m_Draws; }
 
 private:
     State m_State{};
+    uint64_t m_Draws = 0;
 };
 
 /// Static calls on the current engine's generator, for code that holds no engine.

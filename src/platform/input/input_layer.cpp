@@ -76,7 +76,7 @@ void InputLayer::LoadAxes(const DataFolder& folder, DataErrors& errors) {
     }
     std::vector<AxisDefinition> axes;
     FieldReadContext context{errors};
-    const size_t before = errors.count();
+    const size_t before = errors.reports();
     ReadFieldValue((*document)["axes"], axes, context, file.Field("axes"));
     for (size_t i = 0; i < axes.size(); ++i) {
         const DataPlace at = file.Field("axes").Index(i);
@@ -89,7 +89,7 @@ void InputLayer::LoadAxes(const DataFolder& folder, DataErrors& errors) {
             }
         }
     }
-    if (errors.count() == before) {
+    if (errors.reports() == before) {
         SetAxes(std::move(axes));
     }
 }

@@ -73,6 +73,8 @@ public:
     bool GetKeyDown(KeyCode key) const { return Bit(m_Held, key) && !Bit(m_Previous, key); }
     bool GetKeyUp(KeyCode key) const { return !Bit(m_Held, key) && Bit(m_Previous, key); }
     bool anyKey() const { return m_Held.any(); }
+    /// Every key held this frame, by key code.
+    const std::bitset<kKeyCodeCount>& heldKeys() const { return m_Held; }
     Vector3 mousePosition() const { return m_MousePosition; }
     CursorLockMode lockState() const { return m_LockState; }
     void SetLockState(CursorLockMode mode) { m_LockState = mode; }

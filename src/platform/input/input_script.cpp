@@ -1,12 +1,14 @@
 #include "platform/input/input_script.h"
 
+#include "platform/data/data_folder.h"
 #include "platform/engine/engine.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
 
 namespace kindling {
 
@@ -60,21 +62,30 @@ constexpr int kMaxFrame = 1 << 29;
 } // namespace
 
 std::optional<InputScript> InputScript::ReadFile(const std::string& path, float frameTime, DataErrors& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.AddLine(path + ": the input script is missing or cannot be read");
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        errors.AddLine(path + ": is a folder, not an input script");
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, frameTime, errors);
+    std::string text;
+    switch (DataFolder::ReadRegularFile(path, text)) {
+    case DataFolder::ReadResult::Read:
+        return Parse(text, path, frameTime, errors);
+    case DataFolder::ReadResult::NotRegular:
+        errors.AddLine(path + ": " + DataFolder::kNotRegular);
+        return std::nullopt;
+    case DataFolder::ReadResult::Failed:
+        break;
+    }
+    errors.AddLine(path + ": the input script is missing or cannot be read");
+    return std::nullopt;
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file, float frameTime,
                                               DataErrors& errors) {
     InputScript script;
     script.m_File = file;
-    const size_t before = errors.count();
+    const size_t before = errors.reports();
     std::vector<std::string> words;
     int lineNumber = 0;
     size_t start = 0;
@@ -146,6 +157,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             script.m_Steps.push_back(step);
             step.kind = Step::Kind::KeyUp;
             step.frame += held;
+            step.scheduled = true;
             script.m_Steps.push_back(step);
         } else if ((action == "down" || action == "up") && argc == 1) {
             if (!key(0, step.key)) {
@@ -168,6 +180,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             if (argc == 3) {
                 step.frame += held;
                 step.value = 0.0f;
+                step.scheduled = true;
                 script.m_Steps.push_back(step);
             }
         } else if (action == "cursor" && argc == 2) {
@@ -198,13 +211,59 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             fail("unknown action \"" + action + "\"");
         }
     }
-    if (errors.count() != before) {
+    if (errors.reports() != before) {
         return std::nullopt;
     }
     std::stable_sort(script.m_Steps.begin(), script.m_Steps.end(), [](const Step& a, const Step& b) {
         return a.frame != b.frame ? a.frame < b.frame : a.line < b.line;
     });
+    script.DropReplacedSchedules();
     return script;
+}
+
+void InputScript::DropReplacedSchedules() {
+    // What each key or axis has scheduled and not yet done, by the index of that step.
+    std::map<std::string, size_t> pending;
+    std::vector<bool> dropped(m_Steps.size(), false);
+    std::unordered_map<int, size_t> scheduledOfLine;
+    for (size_t i = 0; i < m_Steps.size(); ++i) {
+        if (m_Steps[i].scheduled) {
+            scheduledOfLine.emplace(m_Steps[i].line, i);
+        }
+    }
+    for (size_t i = 0; i < m_Steps.size(); ++i) {
+        const Step& step = m_Steps[i];
+        if (step.kind != Step::Kind::KeyDown && step.kind != Step::Kind::KeyUp && step.kind != Step::Kind::Axis) {
+            continue;
+        }
+        const std::string target =
+            step.kind == Step::Kind::Axis ? "axis " + step.axis : "key " + std::to_string(static_cast<int>(step.key));
+        const auto it = pending.find(target);
+        if (step.scheduled) {
+            if (it != pending.end() && it->second == i) {
+                pending.erase(it);
+            }
+            continue;
+        }
+        if (it != pending.end()) {
+            dropped[it->second] = true;
+            pending.erase(it);
+        }
+        // A press's release (or a timed value's end) is the scheduled step of its line: one step a line.
+        if (const auto follower = scheduledOfLine.find(step.line); follower != scheduledOfLine.end()) {
+            pending[target] = follower->second;
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Steps.size(); ++i) {
+        if (!dropped[i]) {
+            if (kept != i) {
+                m_Steps[kept] = std::move(m_Steps[i]);
+            }
+            ++kept;
+        }
+    }
+    m_Steps.resize(kept);
 }
 
 bool InputScript::CheckAxes(const InputLayer& layer, DataErrors& errors) const {

@@ -20,7 +20,9 @@ namespace kindling {
 ///     lock none|locked|confined the cursor's lock
 ///     quit                      the application is asked to quit
 /// Keys by name ("Space", "LeftShift", "Mouse0", "W") or code ("32"); names with spaces in double quotes
-/// ("Mouse X"); "#" starts a comment. Steps due in the same frame happen in the order of their lines.
+/// ("Mouse X"); "#" starts a comment. Steps due in the same frame happen in the order of their lines. A later step
+/// on a key or axis replaces what an earlier one scheduled for it: the release of `press W 60` or the return to 0
+/// of `axis X 1 60` does not happen once another step has set that key or axis.
 class InputScript {
 public:
     struct Step {
@@ -33,6 +35,8 @@ public:
         float value = 0.0f;
         float y = 0.0f;
         CursorLockMode lock = CursorLockMode::None;
+        /// The release or return to 0 that a press or a timed axis value schedules for itself.
+        bool scheduled = false;
     };
 
     /// Reads a script; each error names the file and the line. `frameTime` turns seconds into frames.
@@ -48,6 +52,9 @@ public:
     const std::string& file() const { return m_File; }
 
 private:
+    /// Drops each scheduled step whose key or axis a later step set before it came due.
+    void DropReplacedSchedules();
+
     std::string m_File;
     std::vector<Step> m_Steps;
 };

@@ -33,7 +33,8 @@ public:
     bool HasLanguage(std::string_view language) const;
     /// Makes the language current; false (nothing changes) when there is no table for it.
     bool SetCurrentLanguage(std::string_view language);
-    /// The current language: the one last set, else English when there is a table for it, else the first table's.
+    /// The current language: the one last set, else English when there is a table for it, else the first table's;
+    /// English while there are no tables at all.
     const std::string& currentLanguage() const { return m_Current; }
     /// Every language with a table, in file order.
     std::vector<std::string> languages() const;
@@ -49,7 +50,7 @@ private:
     const Table* FindTable(std::string_view language) const;
 
     std::vector<std::unique_ptr<Table>> m_Tables;
-    std::string m_Current;
+    std::string m_Current = kDefaultLanguage;
     const Table* m_CurrentTable = nullptr;
     bool m_Chosen = false;
 };

@@ -61,7 +61,11 @@ struct Mathf {
                                  float maxSpeed = Infinity);
 
     /// Wraps `t` into [0, length).
-    static float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+    static float Repeat(float t, float length) {
+        const float r = Clamp(t - std::floor(t / length) * length, 0.0f, length);
+        // A value just below a multiple rounds up to `length` itself; the largest float below it is its place.
+        return r >= length && length > 0.0f ? std::nextafter(length, 0.0f) : r;
+    }
     /// Bounces `t` between 0 and `length`.
     static float PingPong(float t, float length);
     /// Shortest signed difference from `current` to `target` in degrees, in (-180, 180].

@@ -84,24 +84,30 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     if (a == Vector3::zero() || b == Vector3::zero()) {
         return identity();
     }
-    const float dot = Vector3::Dot(a, b);
-    if (dot >= 1.0f - 1e-6f) {
-        return identity();
-    }
-    if (dot <= -1.0f + 1e-6f) {
+    // The half-angle rotation (a × b, 1 + a·b), written so that nothing cancels: 1 + a·b is |a + b|² / 2, and a × b
+    // is a × (b − a) for nearly equal directions and a × (b + a) for nearly opposite ones, where that difference or
+    // sum is exact in floats. So directions a hair apart still turn by exactly that hair.
+    const Vector3 sum = a + b;
+    const bool opposite = Vector3::Dot(a, b) < 0.0f;
+    const Vector3 c = Vector3::Cross(a, opposite ? sum : b - a);
+    const float w = 0.5f * sum.sqrMagnitude();
+    if (sum.sqrMagnitude() < 1e-12f) {
+        // Opposite directions: half a turn about any axis perpendicular to them.
         Vector3 axis = Vector3::Cross(Vector3::right(), a);
         if (axis.sqrMagnitude() < 1e-6f) {
             axis = Vector3::Cross(Vector3::up(), a);
         }
         return AngleAxis(180.0f, axis);
     }
-    const Vector3 c = Vector3::Cross(a, b);
-    return Normalize({c.x, c.y, c.z, 1.0f + dot});
+    return Normalize({c.x, c.y, c.z, w});
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
-    const float dot = std::fmin(std::fabs(Dot(a, b)), 1.0f);
-    return dot > 1.0f - 1e-6f ? 0.0f : std::acos(dot) * 2.0f * Mathf::Rad2Deg;
+    // The angle of the rotation from a to b, from the parts of a⁻¹b: exact for small angles, where an arc cosine of
+    // the dot product loses them. A rotation that is not a number gives no angle (NaN), never 0.
+    const Quaternion d = Quaternion{-a.x, -a.y, -a.z, a.w} * b;
+    const float sine = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return 2.0f * std::atan2(sine, std::fabs(d.w)) * Mathf::Rad2Deg;
 }
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
@@ -149,31 +155,38 @@ Quaternion Quaternion::Normalize(Quaternion q) {
 }
 
 Vector3 Quaternion::eulerAngles() const {
-    // Rotation matrix entries needed for the Y * X * Z decomposition.
-    const float xx = x * x, yy = y * y, zz = z * z;
-    const float xy = x * y, xz = x * z, yz = y * z;
-    const float wx = w * x, wy = w * y, wz = w * z;
-    const float m02 = 2.0f * (xz + wy);
-    const float m10 = 2.0f * (xy + wz);
-    const float m11 = 1.0f - 2.0f * (xx + zz);
-    const float m12 = 2.0f * (yz - wx);
-    const float m22 = 1.0f - 2.0f * (xx + yy);
-    const float m00 = 1.0f - 2.0f * (yy + zz);
-    const float m20 = 2.0f * (xz - wy);
+    // Rotation matrix entries needed for the Y * X * Z decomposition, in double and in the form that scales every
+    // entry by |q|² alike: a quaternion a rounding away from unit length then keeps a consistent matrix, whose
+    // small entries near a pole still give the yaw and roll.
+    const double qx = x, qy = y, qz = z, qw = w;
+    const double xx = qx * qx, yy = qy * qy, zz = qz * qz, ww = qw * qw;
+    const double xy = qx * qy, xz = qx * qz, yz = qy * qz;
+    const double wx = qw * qx, wy = qw * qy, wz = qw * qz;
+    const double norm = xx + yy + zz + ww;
+    const double m02 = 2.0 * (xz + wy);
+    const double m10 = 2.0 * (xy + wz);
+    const double m11 = ww - xx + yy - zz;
+    const double m12 = 2.0 * (yz - wx);
+    const double m22 = ww - xx - yy + zz;
+    const double m00 = ww + xx - yy - zz;
+    const double m20 = 2.0 * (xz - wy);
 
-    const float sinX = Mathf::Clamp(-m12, -1.0f, 1.0f);
-    float ex, ey, ez;
-    if (std::fabs(sinX) < 0.9999f) {
-        ex = std::asin(sinX);
+    // The pitch from both its sine and its cosine, so that it is exact up to the pole.
+    const double cosX = std::sqrt(m10 * m10 + m11 * m11);
+    double ex, ey, ez;
+    if (cosX > 1e-9 * norm) {
+        ex = std::atan2(-m12, cosX);
         ey = std::atan2(m02, m22);
         ez = std::atan2(m10, m11);
     } else {
-        // Gimbal lock: fold the roll into the yaw.
-        ex = sinX > 0.0f ? Mathf::PI * 0.5f : -Mathf::PI * 0.5f;
+        // At the pole only the sum of yaw and roll is known: it all goes to the yaw.
+        ex = m12 < 0.0 ? Mathf::PI * 0.5 : -Mathf::PI * 0.5;
         ey = std::atan2(-m20, m00);
-        ez = 0.0f;
+        ez = 0.0;
     }
-    return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg), WrapDegrees(ez * Mathf::Rad2Deg)};
+    const double toDegrees = 180.0 / 3.14159265358979323846;
+    return {WrapDegrees(static_cast<float>(ex * toDegrees)), WrapDegrees(static_cast<float>(ey * toDegrees)),
+            WrapDegrees(static_cast<float>(ez * toDegrees))};
 }
 
 void Quaternion::ToAngleAxis(float& degrees, Vector3& axis) const {

@@ -1,6 +1,8 @@
 #include "platform/physics/physics_assets.h"
 
 #include "platform/data/asset_catalog.h"
+#include "platform/data/data_errors.h"
+#include "platform/data/data_folder.h"
 #include "platform/engine/engine.h"
 
 #include <nlohmann/json.hpp>
@@ -122,6 +124,37 @@ std::shared_ptr<const TerrainData> PhysicsAssets::Terrain(std::string_view name,
     }
     m_Terrains.emplace(std::string(name), terrain);
     return terrain;
+}
+
+void PhysicsAssets::CheckCatalogue(DataErrors& errors) {
+    const AssetCatalog& catalogue = m_Engine.System<AssetCatalog>();
+    const auto report = [&errors](std::string_view kind, const std::string& name, const DataPlace* place,
+                                  const std::string& problem) {
+        const std::string message = std::string(kind) + " \"" + name + "\": " + problem;
+        if (place) {
+            errors.Add(*place, message);
+        } else {
+            errors.AddLine(DataFolder::DisplayName(AssetCatalog::kFileName) + ": " + message);
+        }
+    };
+    catalogue.ForEach(CollisionMeshAsset::kAssetKind,
+                      [&](const std::string& name, const nlohmann::json& properties, const DataPlace* place) {
+                          std::string problem;
+                          if (auto mesh = ReadMesh(properties, problem)) {
+                              m_Meshes.emplace(name, std::move(mesh));
+                          } else {
+                              report(CollisionMeshAsset::kAssetKind, name, place, problem);
+                          }
+                      });
+    catalogue.ForEach(TerrainDataAsset::kAssetKind,
+                      [&](const std::string& name, const nlohmann::json& properties, const DataPlace* place) {
+                          std::string problem;
+                          if (auto terrain = ReadTerrain(properties, problem)) {
+                              m_Terrains.emplace(name, std::move(terrain));
+                          } else {
+                              report(TerrainDataAsset::kAssetKind, name, place, problem);
+                          }
+                      });
 }
 
 } // namespace kindling

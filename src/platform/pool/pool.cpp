@@ -95,6 +95,14 @@ GameObject& Pool::Spawn(const GameObject& prototype, Vector3 position, Quaternio
 }
 
 bool Pool::Despawn(GameObject& instance, float delay) {
+    return DespawnAfter(instance, delay, false);
+}
+
+bool Pool::DespawnRealtime(GameObject& instance, float delay) {
+    return DespawnAfter(instance, delay, true);
+}
+
+bool Pool::DespawnAfter(GameObject& instance, float delay, bool realTime) {
     size_t index = 0;
     Entry* entry = EntryOf(instance, index);
     if (!entry) {
@@ -103,7 +111,8 @@ bool Pool::Despawn(GameObject& instance, float delay) {
     }
     if (delay > 0.0f) {
         CancelDelayed(instance);
-        m_Delayed.push_back({Ref<GameObject>(&instance), m_Engine.time().timeAsDouble() + delay});
+        const double now = realTime ? m_Engine.time().unscaledTimeAsDouble() : m_Engine.time().timeAsDouble();
+        m_Delayed.push_back({Ref<GameObject>(&instance), now + delay, realTime});
         return true;
     }
     Release(*entry, index);
@@ -153,12 +162,13 @@ void Pool::ProcessDelayed() {
         return;
     }
     const double now = m_Engine.time().timeAsDouble();
+    const double realNow = m_Engine.time().unscaledTimeAsDouble();
     for (size_t i = 0; i < m_Delayed.size();) {
         if (!m_Delayed[i].instance) {
             m_Delayed.erase(m_Delayed.begin() + static_cast<long>(i));
             continue;
         }
-        if (m_Delayed[i].due > now) {
+        if (m_Delayed[i].due > (m_Delayed[i].realTime ? realNow : now)) {
             ++i;
             continue;
         }

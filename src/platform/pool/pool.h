@@ -48,6 +48,9 @@ public:
     /// Takes an instance back (deactivated, ready for reuse); after a delay in game time, when given one. False,
     /// with a warning, for an object that is not a live instance of this pool.
     bool Despawn(GameObject& instance, float delay = 0.0f);
+    /// As Despawn, with the delay in real time: for what runs at its own pace whatever the time scale (a sound
+    /// plays out at time scale 0 and is not cut short above 1).
+    bool DespawnRealtime(GameObject& instance, float delay);
     bool IsSpawned(const GameObject& instance) const;
 
     /// Live instances of the template, and all of its instances (live and released).
@@ -68,6 +71,8 @@ private:
     struct Delayed {
         Ref<GameObject> instance;
         double due;
+        /// Whether `due` is on the unscaled clock.
+        bool realTime = false;
     };
 
     Entry* FindEntry(const GameObject& prototype);
@@ -76,6 +81,7 @@ private:
     Entry& EntryFor(const GameObject& prototype, int limit);
     void Prune(Entry& entry) const;
     void CancelDelayed(const GameObject& instance);
+    bool DespawnAfter(GameObject& instance, float delay, bool realTime);
     void Release(Entry& entry, size_t index);
     void Notify(GameObject& instance, bool spawned);
 

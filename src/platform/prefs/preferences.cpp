@@ -8,8 +8,25 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace kindling {
+
+namespace {
+
+bool FitsInt(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        return value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    }
+    const int64_t number = value.get<int64_t>();
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+}
+
+bool FitsFloat(double value) {
+    return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+} // namespace
 
 Preferences::Preferences(Engine& engine) {
     const std::string& folder = engine.settings().prefsFolder;
@@ -42,9 +59,11 @@ void Preferences::Load() const {
             continue;
         }
         const std::string kind = type->get<std::string>();
-        if (kind == "int" && value->is_number_integer()) {
+        // A number the type cannot hold (an int past its range, a float past the largest float) would come back
+        // wrapped or infinite: such an entry is damaged like any other.
+        if (kind == "int" && value->is_number_integer() && FitsInt(*value)) {
             m_Values[key] = value->get<int>();
-        } else if (kind == "float" && value->is_number()) {
+        } else if (kind == "float" && value->is_number() && FitsFloat(value->get<double>())) {
             m_Values[key] = value->get<float>();
         } else if (kind == "string" && value->is_string()) {
             m_Values[key] = value->get<std::string>();

@@ -1,6 +1,8 @@
 #include "platform/sky/sky.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/math/text.h"
 
 #include <cmath>
 
@@ -18,6 +20,12 @@ void Sky::SetNightHours(int sunsetHour, int sunriseHour) {
 
 void Sky::Awake() {
     SetNightHours(m_SunsetHour, m_SunriseHour);
+    // A day of no length from data would stop the clock without a word; it runs at the default length instead.
+    if (!(m_DayLength > 0.0f) || !std::isfinite(m_DayLength)) {
+        Log::Warning("Sky on \"" + gameObject().name() + "\": a day length of " + FormatFloat(m_DayLength) +
+                     " s is not above 0; the day lasts the default " + FormatFloat(DEFAULT_DAY_LENGTH) + " s");
+        m_DayLength = DEFAULT_DAY_LENGTH;
+    }
 }
 
 bool Sky::IsNightAt(int hour) const {

@@ -25,7 +25,7 @@ public:
     DateTime dateTime() const { return m_DateTime; }
     void SetDateTime(DateTime dateTime);
 
-    /// Seconds of game time a whole in-game day takes; 0 or less holds the clock.
+    /// Seconds of game time a whole in-game day takes; 0 or less set from code holds the clock.
     float dayLength() const { return m_DayLength; }
     void SetDayLength(float seconds) { m_DayLength = seconds; }
     /// Whether the clock runs with game time.
@@ -53,7 +53,8 @@ public:
     /// At the sunrise hour.
     EngineEvent<> onDayStarted;
 
-    /// Brings night hours from designer data into 0..23, as SetNightHours does.
+    /// Brings night hours from designer data into 0..23, as SetNightHours does, and gives a day length of 0 or
+    /// less (or not a number) the default length, with a warning.
     void Awake() override;
     void Update() override;
 

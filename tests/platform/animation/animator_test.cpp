@@ -12,9 +12,17 @@ constexpr const char* kData = R"({
         {"name": "Idle", "length": 2, "loop": true, "events": [{"time": 0.5, "function": "Step"}]},
         {"name": "Swing", "length": 1, "events": [{"time": 0.4, "function": "Hit"},
                                                   {"time": 0.1, "function": "Woosh", "int": 3, "string": "air"}]},
-        {"name": "Reload", "length": 1.5, "events": [{"time": 1.5, "function": "ReloadDone"}]}
+        {"name": "Reload", "length": 1.5, "events": [{"time": 1.5, "function": "ReloadDone"}]},
+        {"name": "Breath", "length": 1, "loop": true, "events": [{"time": 1, "function": "Exhale"}]}
     ],
     "controllers": [{
+        "name": "Creature",
+        "parameters": [{"name": "Walk", "type": "bool", "default": true}, {"name": "Die", "type": "trigger"}],
+        "layers": [{"name": "Base", "defaultState": "Walk",
+            "states": [{"name": "Walk", "clip": "Breath"}, {"name": "Idle", "clip": "Breath"}, {"name": "Dead"}],
+            "transitions": [{"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Walk", "mode": "ifNot"}]},
+                            {"from": "Any", "to": "Dead", "conditions": [{"parameter": "Die"}]}]}]
+    }, {
         "name": "Axe",
         "parameters": [{"name": "Hit", "type": "trigger"}, {"name": "Hit Speed", "type": "float", "default": 1},
                        {"name": "Walk", "type": "bool"}, {"name": "Ammo", "type": "int", "default": 3}],
@@ -105,6 +113,24 @@ TEST_F(AnimatorTest, ALoopRaisesItsEventOncePerRunAlsoAcrossTheWrap) {
     animator->Advance(4.0f); // two more runs in one step
     EXPECT_EQ(journal->size(), 4u);
     EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 6.55f / 2.0f, 1e-4f);
+}
+
+TEST_F(AnimatorTest, ALoopsEventAtItsVeryEndFiresInTheFrameThatEndsOnTheWrap) {
+    animator->SetController(animation().FindController("Creature"));
+    Frames(4, 0.25f); // 0 .. 1.0 exactly: the run ends on the frame's last moment
+    EXPECT_EQ(*journal, (std::vector<std::string>{"Exhale@4"}));
+    Frames(5, 0.25f);
+    EXPECT_EQ(*journal, (std::vector<std::string>{"Exhale@4", "Exhale@8"}));
+}
+
+TEST_F(AnimatorTest, ATransitionFromAnyStateGoesBeforeTheCurrentStatesOwn) {
+    animator->SetController(animation().FindController("Creature"));
+    Frames(1);
+    // Both are ready in the same frame; the own one is listed first, yet the death is taken.
+    animator->SetBool("Walk", false);
+    animator->SetTrigger("Die");
+    Frames(1);
+    EXPECT_TRUE(animator->IsInState("Dead"));
 }
 
 TEST_F(AnimatorTest, PlayStartsAStateAndAnEventAtTheEndFiresOnce) {

@@ -2,6 +2,10 @@
 #include "platform/audio/audio_system.h"
 #include "support/engine_fixture.h"
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 namespace kindling::test {
@@ -63,6 +67,27 @@ TEST_F(Audio, MasterMixerExposesOnlyItsParameters) {
     EXPECT_FALSE(mixer.SetFloat("Reverb", 1.0f));
     EXPECT_FALSE(mixer.GetFloat("Reverb", db));
     EXPECT_FLOAT_EQ(db, -7.96f);
+}
+
+TEST_F(Audio, LevelsStayMixable) {
+    AudioMixer& mixer = audio().masterMixer();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float set;
+        float held;
+    } cases[] = {{-inf, -80.0f}, {std::nanf(""), -80.0f}, {-200.0f, -80.0f}, {-80.0f, -80.0f}, {-12.5f, -12.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        EXPECT_TRUE(mixer.SetFloat("SFXVol", c.set));
+        float db = 1.0f;
+        ASSERT_TRUE(mixer.GetFloat("SFXVol", db));
+        EXPECT_EQ(db, c.held);
+    }
+    // The listener's volume is a share, 0..1.
+    for (const auto& [set, held] : {std::pair{1.5f, 1.0f}, {-1.0f, 0.0f}, {0.25f, 0.25f}, {inf, 0.0f}}) {
+        AudioListener::SetVolume(set);
+        EXPECT_EQ(AudioListener::volume(), held) << set;
+    }
 }
 
 TEST_F(Audio, PlayingLastsTheClipLengthAtItsPitchInRealTime) {

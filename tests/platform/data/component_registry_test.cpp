@@ -16,6 +16,12 @@ TEST_F(ComponentRegistryTest, ListsTypesWithTheirFieldsAndShowsAComponentsValues
               std::string::npos)
         << types;
     EXPECT_NE(types.find("Marker: m_Note (text)\n"), std::string::npos) << types;
+    // The records and enumerations the fields use are shown once each, after the types.
+    EXPECT_NE(types.find("records:\n  Drop: m_Item (text), m_Count (whole number), m_Marker (object)\n"),
+              std::string::npos)
+        << types;
+    EXPECT_NE(types.find("enumerations:\n"), std::string::npos) << types;
+    EXPECT_NE(types.find("\n  Mood: Calm | Angry\n"), std::string::npos) << types;
 
     GameObject& holder = Make("Holder");
     Sampler& sampler = holder.AddComponent<Sampler>();

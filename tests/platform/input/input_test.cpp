@@ -103,6 +103,31 @@ TEST_F(InputTest, OpposingKeysCancelAndSnapDropsToZeroWhenTheDirectionTurns) {
     EXPECT_TRUE(Input::anyKey());
 }
 
+TEST_F(InputTest, ALaterStepReplacesWhatAnEarlierOneScheduledForTheSameKeyOrAxis) {
+    Play(R"(at 1 press W 5
+at 3 down W
+at 1 axis "Mouse X" 0.5 5
+at 3 axis "Mouse X" 1
+at 1 press Space 5
+at 3 press Space 1
+)");
+    struct Frame {
+        bool w, space;
+        float mouseX;
+    };
+    // W and "Mouse X" stay as the later, open-ended steps left them; Space is released by the later press's own
+    // release at frame 4, and the earlier press's release at 6 no longer happens.
+    const Frame expected[] = {{true, true, 0.5f},  {true, true, 0.5f},  {true, true, 1.0f}, {true, false, 1.0f},
+                              {true, false, 1.0f}, {true, false, 1.0f}, {true, false, 1.0f}};
+    for (size_t f = 0; f < std::size(expected); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f + 1));
+        RunFrames(1);
+        EXPECT_EQ(Input::GetKey(KeyCode::W), expected[f].w);
+        EXPECT_EQ(Input::GetKey(KeyCode::Space), expected[f].space);
+        EXPECT_EQ(Input::GetAxisRaw("Mouse X"), expected[f].mouseX);
+    }
+}
+
 TEST(InputScriptTest, EveryParseErrorNamesItsLine) {
     Engine engine;
     engine.log().SetEchoToStderr(false);

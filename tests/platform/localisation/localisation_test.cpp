@@ -17,6 +17,7 @@ void Add(Localisation& localisation, const std::string& text, const std::string&
 TEST_F(LocalisationTest, TranslatesInTheCurrentLanguageAndGivesEmptyTextWithoutATranslation) {
     Localisation& localisation = engine().System<Localisation>();
     EXPECT_EQ(localisation.Translate("Item Database/Wood"), "") << "no tables yet";
+    EXPECT_EQ(localisation.currentLanguage(), "English") << "no tables yet";
     DataErrors errors;
     Add(localisation, R"({"language": "German", "terms": {"Item Database/Wood": "Holz"}})", "data/l/de.json", errors);
     EXPECT_EQ(localisation.currentLanguage(), "German") << "the only table";
