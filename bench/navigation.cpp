@@ -1,14 +1,21 @@
 // Navigation costs against the raw library, on the shipped City's mesh and on a bigger test city.
 //
+// BM_RefreshOnePiece is the refresh after one wall piece is placed in (or taken from) the test city: the tiles it
+// touches rebuilt on the worker and swapped in (goal: under 50 ms); its counters give the whole bake of the same
+// city, measured once in the same run, and the ratio of the two.
+//
 // BM_PathQuery / BM_PathQueryRawDetour is the overhead of our path query over the same Detour calls
 // (goal: at most 1.2), on the mesh the shipped City bakes when the program loads it (<ShippedCity>) and on the
 // test city (<TestCity>). BM_AgentsFrame / BM_AgentsRawCrowd is the cost of one frame of 200 walking agents
 // through the engine against the crowd update alone, on the test city. BM_BakeCity is the bake of the test city,
 // once.
 //
+// The shipped City is loaded with the game's component types, as the program loads it.
+//
 // The test city is made here: 400 m square, blocks of buildings 20 m wide with 10 m streets, crates and cars in
 // the streets and a few raised platforms with ramps. The shipped City is read from the data folder of the
 // build (build/<preset>/data, beside the bench folder).
+#include "app/runner.h"
 #include "platform/data/designer_data.h"
 #include "platform/data/scene_manager.h"
 #include "platform/engine/engine.h"
@@ -24,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,15 +121,18 @@ struct ShippedCity {
         engine = std::make_unique<Engine>(settings);
         engine->log().SetEchoToStderr(false);
         DataErrors errors;
-        if (!LoadDesignerData(*engine, errors) || !engine->System<SceneManager>().LoadScene("City")) {
+        if (!LoadGameData(*engine, errors) || !engine->System<SceneManager>().LoadScene("City")) {
             std::fprintf(stderr, "bench_navigation: the shipped City in %s cannot be loaded\n",
                          settings.dataFolder.c_str());
+            for (const std::string& line : errors.lines()) {
+                std::fprintf(stderr, "  %s\n", line.c_str());
+            }
             std::exit(1);
         }
         engine->Tick();
         nav = &engine->System<NavigationSystem>();
         NavMeshSource source;
-        SceneNavMesh::Collect(*engine, source);
+        SceneNavMesh::Collect(*engine, source, "City");
         Vector3 lo, hi;
         if (!nav->hasMesh() || !source.Bounds(lo, hi)) {
             std::fprintf(stderr, "bench_navigation: the shipped City has no navigation mesh\n");
@@ -147,6 +158,42 @@ void BM_BakeCity(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BakeCity)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshOnePiece(benchmark::State& state) {
+    const NavMeshSource city = MakeCity();
+    Engine engine;
+    engine.log().SetEchoToStderr(false);
+    NavigationSystem& nav = engine.System<NavigationSystem>();
+    bool placed = false;
+    // A wall piece 4 m long across a street, inside one tile.
+    nav.SetSourceCollector([&](NavMeshSource& out) {
+        out = city;
+        if (placed) {
+            out.AddBox(Vector3(-80, 1.5f, -85), Vector3(0.3f, 3, 4));
+        }
+    });
+    NavMeshBuildSettings settings;
+    settings.refreshAfterBuilding = true;
+    const auto bakeStart = std::chrono::steady_clock::now();
+    nav.Bake(city, settings, "bench city");
+    const double fullBake = std::chrono::duration<double>(std::chrono::steady_clock::now() - bakeStart).count();
+    double refreshes = 0.0;
+    int tiles = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        placed = !placed;
+        nav.RequestRefresh();
+        tiles = nav.FinishRefresh();
+        refreshes += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double refresh = refreshes / static_cast<double>(state.iterations());
+    state.counters["tiles"] = tiles;
+    state.counters["bake_tiles"] = nav.mesh().tileCount();
+    state.counters["refresh_ms"] = refresh * 1e3;
+    state.counters["full_bake_ms"] = fullBake * 1e3;
+    state.counters["refresh_per_bake"] = refresh / fullBake;
+}
+BENCHMARK(BM_RefreshOnePiece)->Unit(benchmark::kMillisecond);
 
 /// The same mesh read back from the bake cache, as every load after the first does.
 void BM_LoadCityFromCache(benchmark::State& state) {
@@ -271,7 +318,8 @@ BENCHMARK(BM_AgentsFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_AgentsRawCrowd(benchmark::State& state) {
     TestCity city;
-    dtCrowd* crowd = dtAllocCrowd();
+    const std::unique_ptr<dtCrowd, decltype(&dtFreeCrowd)> owned(dtAllocCrowd(), &dtFreeCrowd);
+    dtCrowd* crowd = owned.get();
     crowd->init(kAgents, 0.5f, city.nav->mesh().detourMesh());
     dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;
@@ -317,7 +365,6 @@ void BM_AgentsRawCrowd(benchmark::State& state) {
             }
         }
     }
-    dtFreeCrowd(crowd);
     state.SetItemsProcessed(state.iterations() * kAgents);
 }
 BENCHMARK(BM_AgentsRawCrowd)->Unit(benchmark::kMicrosecond);

@@ -4,10 +4,12 @@
 #include "events/health_event_data.h"
 #include "events/player_event_handler.h"
 #include "game/game_components.h"
+#include "items/item_tables.h"
 #include "platform/data/component_registry.h"
 #include "platform/data/data_folder.h"
 #include "platform/data/designer_data.h"
 #include "platform/data/scene_manager.h"
+#include "platform/data/template_library.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_layer.h"
 #include "platform/input/input_script.h"
@@ -126,7 +128,17 @@ void ClearInterrupt() {
 
 bool LoadGameData(Engine& engine, DataErrors& errors) {
     RegisterGameComponents(engine.System<ComponentRegistry>());
-    return LoadDesignerData(engine, errors);
+    const size_t before = errors.count();
+    // The item tables name no template until checked below, but scenes and templates name items and loot tables,
+    // so the tables enter the asset catalogue first.
+    const std::string& root = engine.settings().dataFolder;
+    const DataFolder folder(root.empty() ? DataFolder::BesideProgram() : root);
+    if (folder.exists()) {
+        engine.Extension<ItemTables>().Load(folder, errors);
+    }
+    const bool loaded = LoadDesignerData(engine, errors);
+    engine.Extension<ItemTables>().CheckTemplates(engine.System<TemplateLibrary>(), errors);
+    return loaded && errors.count() == before;
 }
 
 int RunGame(const RunOptions& options, std::ostream& out) {

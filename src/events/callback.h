@@ -28,6 +28,7 @@ class Callback;
 /// the owner instead.
 template <typename F>
 struct Unowned {
+    explicit Unowned(F f) : functor(std::move(f)) {}
     F functor;
 };
 template <typename F>

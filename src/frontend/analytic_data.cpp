@@ -7,7 +7,7 @@ namespace kindling {
 
 float AnalyticData::totalLifeSeconds() const {
     const ProgressManager* progress = Engine::TryCurrent() ? ProgressManager::Instance() : nullptr;
-    return progress ? progress->progressData.totalLifeSeconds : 0.0f;
+    return progress ? progress->progressData.totalLifeSeconds() : 0.0f;
 }
 
 } // namespace kindling

@@ -8,6 +8,7 @@
 #include "events/obstacle_event_handler.h"
 #include "events/player_event_handler.h"
 #include "frontend/analytic_manager.h"
+#include "items/item_components.h"
 #include "platform/data/component_registry.h"
 #include "player/generic_vitals.h"
 #include "player/player_vitals.h"
@@ -35,6 +36,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<ResearchController>();
     registry.Register<ProgressManager>();
     registry.Register<AnalyticManager>();
+
+    RegisterItemComponents(registry);
 }
 
 } // namespace kindling

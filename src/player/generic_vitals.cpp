@@ -75,12 +75,8 @@ bool GenericVitals::Try_ChangeHealth(const std::shared_ptr<HealthEventData>& dat
 }
 
 bool GenericVitals::TryRegenerate(EntityEventHandler& entity, float delta) {
-    if (!m_RegenEvent) {
-        m_RegenEvent = std::make_shared<HealthEventData>(delta);
-    } else {
-        *m_RegenEvent = HealthEventData(delta);
-    }
-    return entity.ChangeHealth.Try(m_RegenEvent);
+    // A fresh record each frame: a listener may keep the one it heard.
+    return entity.ChangeHealth.Try(std::make_shared<HealthEventData>(delta));
 }
 
 } // namespace kindling

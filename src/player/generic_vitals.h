@@ -49,12 +49,8 @@ public:
     }
 
 protected:
-    /// The hub's ChangeHealth tried with `delta` on a record reused from frame to frame, for the per-frame
-    /// regeneration. Listeners must not keep that record.
+    /// The hub's ChangeHealth tried with a new record of `delta`, for the per-frame regeneration.
     bool TryRegenerate(EntityEventHandler& entity, float delta);
-
-private:
-    std::shared_ptr<HealthEventData> m_RegenEvent;
 };
 
 } // namespace kindling

@@ -1,12 +1,27 @@
 #pragma once
 
+#include "events/event_types.h"
 #include "platform/engine/layers.h"
+#include "platform/math/vector2.h"
+#include "platform/save/save_key.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kindling {
+
+// The records the save sections hold, completed (as structs) by the code that saves each section.
+struct TransformRecord;
+struct AnalyticData;
+struct BuildingPieceData;
+struct ItemPickupSaveData;
+struct EntitySaveData;
 
 /// The fixed names and numbers many parts of the game share: item property names, stored-preference keys and
 /// their defaults, localisation prefixes, technology names, save and analytics keys and the base balance values.
@@ -227,24 +242,49 @@ struct StaticValues {
         }};
     };
 
-    /// The save file and the keys of its sections, in the order the save and load sequences walk them.
+    /// The save file and the keys of its sections, in the order the save and load sequences walk them. Each name
+    /// has its typed key beside it (`..._KEY`), which the store's typed calls take so that a section is always
+    /// written and read as the one type it has.
     static constexpr std::string_view SAVE_FILE_NAME = "RK 1.4";
     static constexpr std::string_view SAV_ALL_BUILDING = "all building";
+    static constexpr SaveKey<std::vector<BuildingPieceData>> SAV_ALL_BUILDING_KEY{SAV_ALL_BUILDING};
     static constexpr std::string_view SAV_PLAYER_TRANSFORM = "player transform";
+    static constexpr SaveKey<TransformRecord> SAV_PLAYER_TRANSFORM_KEY{SAV_PLAYER_TRANSFORM};
     static constexpr std::string_view SAV_PLAYER_ROTATION = "player rotation";
+    static constexpr SaveKey<Vector2> SAV_PLAYER_ROTATION_KEY{SAV_PLAYER_ROTATION};
     static constexpr std::string_view SAV_ALL_ITEM_PICKUPS = "all item pickups";
+    static constexpr SaveKey<std::vector<ItemPickupSaveData>> SAV_ALL_ITEM_PICKUPS_KEY{SAV_ALL_ITEM_PICKUPS};
     static constexpr std::string_view SAV_ENTITY = "entity";
+    static constexpr SaveKey<std::vector<EntitySaveData>> SAV_ENTITY_KEY{SAV_ENTITY};
     static constexpr std::string_view SAV_TIME = "time";
+    /// Whole seconds since 1970-01-01 00:00:00.
+    static constexpr SaveKey<int64_t> SAV_TIME_KEY{SAV_TIME};
     static constexpr std::string_view SAV_PLAYER_VITAL_HEALTH = "player vital health";
+    static constexpr SaveKey<float> SAV_PLAYER_VITAL_HEALTH_KEY{SAV_PLAYER_VITAL_HEALTH};
     static constexpr std::string_view SAV_PLAYER_VITAL_STAMINA = "player vital stamina";
+    static constexpr SaveKey<float> SAV_PLAYER_VITAL_STAMINA_KEY{SAV_PLAYER_VITAL_STAMINA};
     static constexpr std::string_view SAV_PLAYER_VITAL_THIRST = "player vital thirst";
+    static constexpr SaveKey<float> SAV_PLAYER_VITAL_THIRST_KEY{SAV_PLAYER_VITAL_THIRST};
     static constexpr std::string_view SAV_PLAYER_VITAL_HUNGER = "player vital hunger";
+    static constexpr SaveKey<float> SAV_PLAYER_VITAL_HUNGER_KEY{SAV_PLAYER_VITAL_HUNGER};
     static constexpr std::string_view SAV_PLAYER_TECH = "player tech";
+    /// The names of the researched technologies.
+    static constexpr SaveKey<std::set<std::string, std::less<>>> SAV_PLAYER_TECH_KEY{SAV_PLAYER_TECH};
     static constexpr std::string_view SAV_ALL_LOOT = "all container";
+    /// Each loot container's holders by the container's position; a holder's entry is null when it is empty.
+    static constexpr SaveKey<std::map<Vector3, std::vector<std::shared_ptr<SavableItem>>, ExactPositionOrder>>
+        SAV_ALL_LOOT_KEY{SAV_ALL_LOOT};
     static constexpr std::string_view SAV_MINABLE = "minable";
+    /// The positions of the mineable objects still standing.
+    static constexpr SaveKey<std::set<Vector3, ExactPositionOrder>> SAV_MINABLE_KEY{SAV_MINABLE};
     static constexpr std::string_view SAV_ALL_CRAFTING_HOLDER = "all crafting processor";
+    /// Each crafting processor's queue by the processor's position.
+    static constexpr SaveKey<std::map<Vector3, std::vector<std::shared_ptr<CraftingHolder>>, ExactPositionOrder>>
+        SAV_ALL_CRAFTING_HOLDER_KEY{SAV_ALL_CRAFTING_HOLDER};
     static constexpr std::string_view SAV_PLAYER_MONEY = "player money";
+    static constexpr SaveKey<float> SAV_PLAYER_MONEY_KEY{SAV_PLAYER_MONEY};
     static constexpr std::string_view SAV_PLAYER_ANALYTICS = "player analytics";
+    static constexpr SaveKey<AnalyticData> SAV_PLAYER_ANALYTICS_KEY{SAV_PLAYER_ANALYTICS};
 
     /// Analytics: the level name of leaving the game scene, the death event and its values, in the order sent.
     static constexpr std::string_view AN_QUIT_FROM_SCENE = "Quit from scene";

@@ -18,7 +18,7 @@ void ProgressManager::Awake() {
 }
 
 void ProgressManager::Update() {
-    progressData.totalLifeSeconds += Time::deltaTime();
+    progressData.AddLifeSeconds(Time::deltaTime());
 }
 
 } // namespace kindling

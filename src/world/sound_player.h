@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/audio_clip.h"
+#include "platform/data/designer_fields.h"
 #include "platform/engine/engine_system.h"
 #include "platform/engine/ref.h"
 #include "platform/math/vector2.h"
@@ -13,8 +14,6 @@ namespace kindling {
 class AudioSource;
 class Engine;
 class GameObject;
-template <typename Base, typename Owner>
-class FieldList;
 
 /// How a sound set picks its next clip.
 enum class ItemSelectionMethod {

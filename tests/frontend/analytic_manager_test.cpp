@@ -107,7 +107,7 @@ TEST_F(AnalyticManagerTest, CountingWithoutARecordIsSkipped) {
 TEST_F(AnalyticManagerTest, LifeTimeComesFromTheProgressRecord) {
     EXPECT_EQ(data().totalLifeSeconds(), 0.0f) << "no progress record yet";
     auto& progress = Make("Progress").AddComponent<ProgressManager>();
-    progress.progressData.totalLifeSeconds = 90.0f;
+    progress.progressData.SetTotalLifeSeconds(90.0);
     EXPECT_FLOAT_EQ(data().totalLifeSeconds(), 90.0f);
     EXPECT_FLOAT_EQ(data().totalLifeMinutes(), 1.5f);
 }

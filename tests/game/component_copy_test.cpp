@@ -63,6 +63,10 @@ TEST_F(ComponentCopyTest, EveryRegisteredTypeCopiesEachOfItsDesignerFields) {
         }
         const nlohmann::ordered_json values = type->fields->Write(component);
         for (const auto& [name, value] : values.items()) {
+            // Null references and empty lists have no move to make without their types; they are not counted.
+            if (Perturbed(defaults[name]) == defaults[name]) {
+                continue;
+            }
             ++fields;
             moved += value != defaults[name];
         }

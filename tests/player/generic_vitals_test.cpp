@@ -82,6 +82,20 @@ TEST_F(CreatureVitals, RegenerationRunsInGameTimeOnly) {
     EXPECT_NEAR(entity.Health.Get(), 70, 0.4f);
 }
 
+TEST_F(CreatureVitals, EachFrameOfRegenerationIsItsOwnRecord) {
+    std::vector<std::shared_ptr<HealthEventData>> kept;
+    entity.ChangeHealth.AddListener(
+        Unowned([&kept](const std::shared_ptr<HealthEventData>& data) { kept.push_back(data); }));
+    entity.Health.Set(50);
+    RunFrames(2);
+    engine().time().SetTimeScale(2); // a longer frame heals more, in a new record
+    RunFrames(1);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_NE(kept[0], kept[1]);
+    EXPECT_FLOAT_EQ(kept[0]->Delta, 10.0f * kFrameTime) << "never rewritten by a later frame";
+    EXPECT_FLOAT_EQ(kept[2]->Delta, 20.0f * kFrameTime);
+}
+
 TEST_F(CreatureVitals, DisabledRegenerationAndTheDeadStayPut) {
     vitals.m_HealthRegeneration.m_Enabled = false;
     entity.Health.Set(50);

@@ -74,11 +74,11 @@ TEST_F(CityScenario, HungerFallsAsTheBalanceSaysAndStandsStillWhilePaused) {
 
     // Paused: the clock stands and so does the metabolism, and play time does not accrue.
     const float hunger = player->Hunger.Get();
-    const float played = ProgressManager::Instance()->progressData.totalLifeSeconds;
+    const float played = ProgressManager::Instance()->progressData.totalLifeSeconds();
     engine().time().SetTimeScale(0.0f);
     RunFrames(60 * 60);
     EXPECT_EQ(player->Hunger.Get(), hunger);
-    EXPECT_EQ(ProgressManager::Instance()->progressData.totalLifeSeconds, played);
+    EXPECT_EQ(ProgressManager::Instance()->progressData.totalLifeSeconds(), played);
 
     engine().time().SetTimeScale(1.0f);
     ExpectHungerFallsFor(30.0f);

@@ -53,15 +53,30 @@ TEST_F(ProgressManagerTest, TotalDaysCountsWholeDaysFromTheStart) {
 TEST_F(ProgressManagerTest, PlayTimeFollowsScaledTimeOnly) {
     auto& progress = Make("Game").AddComponent<ProgressManager>();
     RunFrames(60);
-    EXPECT_NEAR(progress.progressData.totalLifeSeconds, 60 * kFrameTime, 1e-4f);
+    EXPECT_NEAR(progress.progressData.totalLifeSeconds(), 60 * kFrameTime, 1e-4f);
 
     engine().time().SetTimeScale(0.0f);
     RunFrames(120);
-    EXPECT_NEAR(progress.progressData.totalLifeSeconds, 60 * kFrameTime, 1e-4f) << "paused time counts nothing";
+    EXPECT_NEAR(progress.progressData.totalLifeSeconds(), 60 * kFrameTime, 1e-4f) << "paused time counts nothing";
 
     engine().time().SetTimeScale(2.0f);
     RunFrames(30);
-    EXPECT_NEAR(progress.progressData.totalLifeSeconds, 120 * kFrameTime, 1e-4f);
+    EXPECT_NEAR(progress.progressData.totalLifeSeconds(), 120 * kFrameTime, 1e-4f);
+}
+
+TEST_F(ProgressManagerTest, PlayTimeKeepsCountingAfterHundredsOfHours) {
+    auto& progress = Make("Game").AddComponent<ProgressManager>();
+    const double hours150 = 150.0 * 3600.0; // a float sum of 1/60 s frames stops growing before this
+    progress.progressData.SetTotalLifeSeconds(hours150);
+    RunFrames(60);
+    EXPECT_NEAR(progress.progressData.totalLifeSeconds() - static_cast<float>(hours150), 60 * kFrameTime, 0.07f);
+
+    // Ten hours of frames, summed as the manager does, stay within a frame of the truth.
+    ProgressData ten;
+    for (int frame = 0; frame < 10 * 3600 * 60; ++frame) {
+        ten.AddLifeSeconds(kFrameTime);
+    }
+    EXPECT_NEAR(ten.totalLifeSeconds(), 36000.0f, 0.02f);
 }
 
 TEST_F(ProgressManagerTest, ANewSceneStartsPlayTimeAgain) {
@@ -70,7 +85,7 @@ TEST_F(ProgressManagerTest, ANewSceneStartsPlayTimeAgain) {
     engine().UnloadSceneObjects();
     RunFrames(1);
     auto& again = Make("Game").AddComponent<ProgressManager>();
-    EXPECT_EQ(again.progressData.totalLifeSeconds, 0.0f);
+    EXPECT_EQ(again.progressData.totalLifeSeconds(), 0.0f);
     EXPECT_EQ(ProgressManager::Instance(), &again);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/animation/animator_controller.h"
+#include "platform/data/designer_fields.h"
 #include "platform/data/enum_name.h"
 #include "platform/engine/component.h"
 
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 inline std::span<const EnumName> EnumNamesOf(AnimatorUpdateMode) {

@@ -2,12 +2,10 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 class AudioSystem;
 

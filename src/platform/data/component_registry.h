@@ -14,11 +14,6 @@
 
 namespace kindling {
 
-/// The designer fields of a component type T, stated by `static void DescribeFields(ComponentFields<T>&)` in T
-/// (or by a function given to ComponentRegistry::Register).
-template <typename T>
-using ComponentFields = FieldList<Component, T>;
-
 template <typename T>
 concept DescribedComponent = requires(ComponentFields<T>& fields) {
     T::DescribeFields(fields);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/data_errors.h"
+#include "platform/data/designer_fields.h"
 #include "platform/data/enum_name.h"
 #include "platform/engine/component_type.h"
 #include "platform/engine/field_copy.h"
@@ -37,30 +38,6 @@ struct FieldReadContext {
     const TemplateLibrary* templates = nullptr;
     const AssetCatalog* assets = nullptr;
 };
-
-/// A template named in data, checked when the data is loaded; instantiate it through the TemplateLibrary.
-struct TemplateRef {
-    std::string name;
-    bool empty() const { return name.empty(); }
-    bool operator==(const TemplateRef&) const = default;
-};
-
-/// An asset named in data (a sound, a sprite, a clip), checked against the asset catalogue when the data is built.
-/// `Kind` names the catalogue's section: struct SoundClip { static constexpr const char* kAssetKind = "AudioClip"; };
-template <typename Kind>
-struct AssetRef {
-    std::string name;
-    bool empty() const { return name.empty(); }
-    bool operator==(const AssetRef&) const = default;
-};
-
-template <typename Base>
-class FieldTable;
-template <typename Base, typename Owner>
-class FieldList;
-/// The designer fields of a plain record R, stated by `static void DescribeFields(RecordFields<R>&)` in R.
-template <typename R>
-using RecordFields = FieldList<R, R>;
 
 template <typename R>
 concept DescribedRecord = requires(RecordFields<R>& fields) {

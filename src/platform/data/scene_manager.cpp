@@ -41,9 +41,10 @@ void SceneManager::AddDocument(const nlohmann::json& document, const std::string
     const auto objects = document.find("objects");
     auto scene = std::make_unique<SceneData>();
     scene->name = name->get<std::string>();
-    scene->objects = objects == document.end() ? nlohmann::json::array() : *objects;
+    scene->objects =
+        std::make_shared<const nlohmann::json>(objects == document.end() ? nlohmann::json::array() : *objects);
     scene->place = place.Field("objects");
-    if (!scene->objects.is_array()) {
+    if (!scene->objects->is_array()) {
         errors.Add(scene->place, "expected a list of objects");
         return;
     }
@@ -62,7 +63,7 @@ void SceneManager::CheckAll(DataErrors& errors) {
     Engine::ConstructionScope scope(m_Engine);
     for (const auto& scene : m_Scenes) {
         ObjectBuilder builder(m_Engine, errors);
-        for (GameObject* root : builder.BuildScene(scene->objects, scene->place)) {
+        for (GameObject* root : builder.BuildScene(*scene->objects, scene->place)) {
             // Destroyed before the construction scope ends, so no Awake ever runs on the trial build.
             m_Engine.Destroy(*root);
         }
@@ -104,7 +105,7 @@ void SceneManager::LoadPending() {
         {
             Engine::ConstructionScope scope(m_Engine);
             ObjectBuilder builder(m_Engine, errors);
-            for (GameObject* root : builder.BuildScene(request.scene->objects, request.scene->place)) {
+            for (GameObject* root : builder.BuildScene(*request.scene->objects, request.scene->place)) {
                 m_Roots.emplace_back(root);
             }
         }

@@ -5,7 +5,7 @@
 #include "platform/engine/ref.h"
 #include "platform/navigation/nav_mesh_build_settings.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>
@@ -29,7 +29,8 @@ struct AsyncOperation {
 /// NavMeshBuildSettings; {} bakes with the defaults). Scene names are unique.
 struct SceneData {
     std::string name;
-    nlohmann::json objects;
+    /// The "objects" list, kept as read.
+    std::shared_ptr<const nlohmann::json> objects;
     DataPlace place;
     /// Whether the scene bakes a navigation mesh when it loads, and with what.
     bool hasNavigation = false;

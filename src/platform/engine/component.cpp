@@ -1,6 +1,7 @@
 #include "platform/engine/component.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/routine.h"
 
 namespace kindling {
 
@@ -42,6 +43,18 @@ void Component::SetEnabled(bool enabled) {
     } else {
         engine.DeactivateComponent(*this);
     }
+}
+
+void* Component::FindComponent(ComponentCastFn cast) const {
+    return m_GameObject->FindComponent(cast);
+}
+
+void* Component::FindComponentInChildren(ComponentCastFn cast, bool includeInactive) const {
+    return m_GameObject->FindComponentInChildren(cast, includeInactive);
+}
+
+void* Component::FindComponentInParent(ComponentCastFn cast, bool includeInactive) const {
+    return m_GameObject->FindComponentInParent(cast, includeInactive);
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {

@@ -3,9 +3,11 @@
 #include "platform/engine/component_type.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
-#include "platform/engine/routine.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kindling {
@@ -15,6 +17,17 @@ class Transform;
 class Engine;
 class Collider;
 struct Collision;
+class Routine;
+class Coroutine;
+struct RoutineState;
+
+/// Tests a component for the type T (a component type or an interface one implements): the component as a T, as
+/// an untyped pointer, or null. Lets the component searches stay out of line.
+template <typename T>
+void* ComponentCast(Component& component) {
+    return dynamic_cast<T*>(&component);
+}
+using ComponentCastFn = void* (*)(Component&);
 
 /// A piece of behaviour attached to a game object. The engine calls the lifecycle functions a type overrides:
 ///  - Awake: once, when the component first exists on an active object (after a whole template is built).
@@ -51,12 +64,22 @@ public:
     /// Order of attachment among all components of the engine.
     uint64_t serial() const { return m_Serial; }
 
+    /// The first live component of type T on this object (the same as gameObject().GetComponent<T>()).
     template <typename T>
-    T* GetComponent() const;
+    T* GetComponent() const {
+        return static_cast<T*>(FindComponent(&ComponentCast<T>));
+    }
     template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        return static_cast<T*>(FindComponentInChildren(&ComponentCast<T>, includeInactive));
+    }
     template <typename T>
-    T* GetComponentInParent(bool includeInactive = false) const;
+    T* GetComponentInParent(bool includeInactive = false) const {
+        return static_cast<T*>(FindComponentInParent(&ComponentCast<T>, includeInactive));
+    }
+    void* FindComponent(ComponentCastFn cast) const;
+    void* FindComponentInChildren(ComponentCastFn cast, bool includeInactive) const;
+    void* FindComponentInParent(ComponentCastFn cast, bool includeInactive) const;
 
     /// Starts a timed routine owned by this component: it runs at once until its first wait, then resumes as the
     /// wait says. It stops when the component's object is destroyed or deactivated.
@@ -112,6 +135,3 @@ uint32_t PhasesOf() {
 }
 
 } // namespace kindling
-
-// GameObject completes the component templates above.
-#include "platform/engine/game_object.h"

@@ -571,19 +571,35 @@ void Engine::UnloadSceneObjects() {
 
 // ---- copies ----
 
+class CopyMap {
+public:
+    void Add(const Object* original, Object* copy) { m_Copies.emplace(original, copy); }
+    Object* Find(const Object* original) const {
+        const auto it = m_Copies.find(original);
+        return it == m_Copies.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> m_Copies;
+};
+
+Object* CopyOf(const CopyMap& copies, const Object* original) {
+    return copies.Find(original);
+}
+
 namespace {
 
 void CopyHierarchy(Engine& engine, const GameObject& source, Transform* parent, GameObject*& out, CopyMap& copies,
                    std::vector<Component*>& copied) {
     GameObject& copy = engine.CreateGameObject(source.name());
-    copies.emplace(&source, &copy);
+    copies.Add(&source, &copy);
     copy.SetTag(source.tag());
     copy.SetLayer(source.layer());
     if (parent) {
         copy.transform().SetParent(parent, false);
     }
     const Transform& from = source.transform();
-    copies.emplace(&from, &copy.transform());
+    copies.Add(&from, &copy.transform());
     copy.transform().SetLocalPosition(from.localPosition());
     copy.transform().SetLocalRotation(from.localRotation());
     copy.transform().SetLocalScale(from.localScale());
@@ -605,7 +621,7 @@ void CopyHierarchy(Engine& engine, const GameObject& source, Transform* parent, 
         }
         made->SetEnabled(component->enabled());
         Component& attached = copy.AddComponent(std::move(made), type);
-        copies.emplace(component.get(), &attached);
+        copies.Add(component.get(), &attached);
         copied.push_back(&attached);
     }
     out = &copy;

@@ -42,11 +42,12 @@ void BuildEngineSystems(Engine& engine) {
     engine.AddSystem<PoolManager>();
     // SceneUnloaded
     engine.AddSystem<EventSystem>();
+    // EndFrame: voices follow their moved sources once the frame's objects are freed.
+    engine.AddSystem<AudioSystem>();
     // no frame hooks
     engine.AddSystem<ComponentRegistry>();
     engine.AddSystem<TemplateLibrary>();
     engine.AddSystem<AssetCatalog>();
-    engine.AddSystem<AudioSystem>();
     engine.AddSystem<Localisation>();
     engine.AddSystem<Preferences>();
     engine.AddSystem<SaveStore>();

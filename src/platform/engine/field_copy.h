@@ -5,13 +5,15 @@
 
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 namespace kindling {
 
-/// Originals and their copies, for pointing references inside a copied hierarchy at the copies.
-using CopyMap = std::unordered_map<const Object*, Object*>;
+/// Originals and their copies, for pointing references inside a copied hierarchy at the copies (defined where
+/// Instantiate is).
+class CopyMap;
+/// The copy of `original` made by the copy the map describes; null when it was not copied.
+Object* CopyOf(const CopyMap& copies, const Object* original);
 
 /// How one designer field of a type is copied and how the references in it are pointed at copies.
 template <typename Base>
@@ -93,9 +95,8 @@ void RemapCopiedValue(V& value, const CopyMap& copies) {
     if constexpr (detail::IsRefValue<V>::value) {
         using T = typename detail::IsRefValue<V>::Target;
         if (T* target = value.get()) {
-            const auto it = copies.find(detail::AsCopyObject(target));
-            if (it != copies.end()) {
-                value = dynamic_cast<T*>(it->second);
+            if (Object* copy = CopyOf(copies, detail::AsCopyObject(target))) {
+                value = dynamic_cast<T*>(copy);
             }
         }
     } else if constexpr (detail::IsVectorValue<V>::value) {

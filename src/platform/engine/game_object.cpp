@@ -82,6 +82,39 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
     m_Engine->OnComponentAttached(c);
 }
 
+void* GameObject::FindComponent(ComponentCastFn cast) const {
+    for (const auto& c : m_Components) {
+        if (c->alive()) {
+            if (void* found = cast(*c)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void* GameObject::FindComponentInChildren(ComponentCastFn cast, bool includeInactive) const {
+    void* found = nullptr;
+    auto visit = [&found, cast](const GameObject& go) {
+        found = go.FindComponent(cast);
+        return found == nullptr;
+    };
+    VisitHierarchy(includeInactive, visit);
+    return found;
+}
+
+void* GameObject::FindComponentInParent(ComponentCastFn cast, bool includeInactive) const {
+    for (const GameObject* go = this; go != nullptr; go = ParentObject(*go)) {
+        if (!includeInactive && !go->activeInHierarchy()) {
+            continue;
+        }
+        if (void* found = go->FindComponent(cast)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 size_t GameObject::childObjectCount() const {
     return m_Transform->children().size();
 }

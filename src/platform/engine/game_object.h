@@ -1,8 +1,6 @@
 #pragma once
 
 #include "platform/engine/component.h"
-#include "platform/engine/component_type.h"
-#include "platform/engine/object.h"
 
 #include <memory>
 #include <string>
@@ -90,6 +88,11 @@ public:
     template <typename T>
     std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
+    /// The searches behind the templates above, with the type test given as a function.
+    void* FindComponent(ComponentCastFn cast) const;
+    void* FindComponentInChildren(ComponentCastFn cast, bool includeInactive) const;
+    void* FindComponentInParent(ComponentCastFn cast, bool includeInactive) const;
+
     /// Every component, the transform first, in the order they were added (destroyed ones included until freed).
     const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
 
@@ -139,14 +142,7 @@ bool GameObject::VisitHierarchy(bool includeInactive, F& visit) const {
 
 template <typename T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : m_Components) {
-        if (c->alive()) {
-            if (T* t = dynamic_cast<T*>(c.get())) {
-                return t;
-            }
-        }
-    }
-    return nullptr;
+    return static_cast<T*>(FindComponent(&ComponentCast<T>));
 }
 
 template <typename T>
@@ -163,13 +159,7 @@ void GameObject::GetComponents(std::vector<T*>& out) const {
 
 template <typename T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    T* found = nullptr;
-    auto visit = [&found](const GameObject& go) {
-        found = go.GetComponent<T>();
-        return found == nullptr;
-    };
-    VisitHierarchy(includeInactive, visit);
-    return found;
+    return static_cast<T*>(FindComponentInChildren(&ComponentCast<T>, includeInactive));
 }
 
 template <typename T>
@@ -190,15 +180,7 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
 
 template <typename T>
 T* GameObject::GetComponentInParent(bool includeInactive) const {
-    for (const GameObject* go = this; go != nullptr; go = ParentObject(*go)) {
-        if (!includeInactive && !go->activeInHierarchy()) {
-            continue;
-        }
-        if (T* found = go->GetComponent<T>()) {
-            return found;
-        }
-    }
-    return nullptr;
+    return static_cast<T*>(FindComponentInParent(&ComponentCast<T>, includeInactive));
 }
 
 template <typename T>
@@ -217,19 +199,6 @@ std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
         }
     }
     return out;
-}
-
-template <typename T>
-T* Component::GetComponent() const {
-    return m_GameObject->GetComponent<T>();
-}
-template <typename T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-    return m_GameObject->GetComponentInChildren<T>(includeInactive);
-}
-template <typename T>
-T* Component::GetComponentInParent(bool includeInactive) const {
-    return m_GameObject->GetComponentInParent<T>(includeInactive);
 }
 
 } // namespace kindling

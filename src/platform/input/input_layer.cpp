@@ -1,6 +1,7 @@
 #include "platform/input/input_layer.h"
 
 #include "platform/data/data_folder.h"
+#include "platform/data/field_codec.h"
 #include "platform/engine/engine.h"
 #include "platform/math/mathf.h"
 

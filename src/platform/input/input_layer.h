@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/data/data_errors.h"
-#include "platform/data/field_table.h"
+#include "platform/data/designer_fields.h"
 #include "platform/engine/engine_system.h"
 #include "platform/input/key_code.h"
 #include "platform/math/vector3.h"

@@ -3,7 +3,7 @@
 #include "platform/data/data_errors.h"
 #include "platform/engine/engine_system.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <memory>

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/navigation/nav_mesh_path.h"
 
 namespace kindling {
 
 class NavigationSystem;
-template <typename Base, typename Owner>
-class FieldList;
 
 /// Walks its object over the navigation mesh. Give it a destination (the path is then searched over the next
 /// frames) or a path calculated beforehand (followed at once); each frame, after Update, it moves along the

@@ -1,6 +1,7 @@
 #include "platform/navigation/nav_mesh_build_settings.h"
 
 #include "platform/engine/log.h"
+#include "platform/navigation/nav_digest.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,7 +93,7 @@ void NavMeshBuildSettings::Validate(std::string_view where) {
     atLeast("agentRadius", agentRadius, 0.0f, 0.5f);
     atLeast("agentHeight", agentHeight, 0.05f, 2.0f);
     atLeast("agentClimb", agentClimb, 0.0f, 0.4f);
-    atLeast("cellSize", cellSize, 0.01f, 0.2f);
+    atLeast("cellSize", cellSize, MIN_CELL_SIZE, 0.2f);
     atLeast("cellHeight", cellHeight, 0.01f, 0.1f);
     atLeast("minRegionArea", minRegionArea, 0.0f, 8.0f);
     if (!(agentSlope >= 0.0f && agentSlope <= 90.0f)) {
@@ -100,11 +101,16 @@ void NavMeshBuildSettings::Validate(std::string_view where) {
                      " is not between 0 and 90; using 45");
         agentSlope = 45.0f;
     }
-    if (tileSize < 16 || tileSize > 1024) {
+    if (tileSize < MIN_TILE_SIZE || tileSize > MAX_TILE_SIZE) {
         Log::Warning(Place(where, "tileSize") + ": " + std::to_string(tileSize) +
                      " is not between 16 and 1024; using 128");
         tileSize = 128;
     }
+}
+
+uint64_t NavMeshBuildSettings::Digest() const {
+    const float values[7] = {agentRadius, agentHeight, agentClimb, agentSlope, cellSize, cellHeight, minRegionArea};
+    return NavDigest(&tileSize, sizeof tileSize, NavDigest(values, sizeof values));
 }
 
 } // namespace kindling

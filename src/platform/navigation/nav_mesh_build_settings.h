@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ namespace kindling {
 /// How a scene's navigation mesh is baked: the agent it is made for and the resolution of the bake. A scene
 /// states them in its data under "navigation" (see Read); missing keys keep these defaults.
 struct NavMeshBuildSettings {
+    static constexpr float MIN_CELL_SIZE = 0.01f;
+    static constexpr int MIN_TILE_SIZE = 16;
+    static constexpr int MAX_TILE_SIZE = 1024;
+
     /// The agent the mesh is made for: the mesh keeps this far from walls and ledges.
     float agentRadius = 0.5f;
     /// Clearance needed under anything overhead.
@@ -41,6 +46,8 @@ struct NavMeshBuildSettings {
     bool Read(const nlohmann::json& object, std::string_view where, const ReadReport& report);
     /// Settings that cannot bake (negative sizes...) are corrected with a logged warning naming `where`.
     void Validate(std::string_view where);
+    /// A digest of every setting that shapes the baked mesh (not the cache folder or the refresh switch).
+    uint64_t Digest() const;
 };
 
 } // namespace kindling

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/math/vector3.h"
@@ -7,8 +8,6 @@
 namespace kindling {
 
 class NavMeshAgent;
-template <typename Base, typename Owner>
-class FieldList;
 
 /// Sends the NavMeshAgent on its object to a point chosen in designer data when the object starts: the target
 /// object's position when one is set, else `m_Destination`. Logs one line when the agent arrives, so that a run

@@ -2,7 +2,7 @@
 
 #include "platform/engine/log.h"
 
-#include <cstring>
+#include <cmath>
 #include <string>
 
 namespace kindling {
@@ -137,21 +137,24 @@ bool NavMeshSource::Bounds(Vector3& min, Vector3& max) const {
     return true;
 }
 
-uint64_t NavMeshSource::Digest() const {
-    // FNV-1a over the raw bytes: stable across runs on one platform, which is all a local cache needs.
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            h = (h ^ p[i]) * 1099511628211ull;
+bool NavMeshSource::WithinWorld(Mark since) const {
+    for (size_t i = since.vertices; i < m_Vertices.size(); ++i) {
+        // Written so that NaN fails too.
+        if (!(std::fabs(m_Vertices[i]) <= WORLD_EXTENT)) {
+            return false;
         }
-    };
-    const uint64_t counts[3] = {m_Vertices.size(), m_Triangles.size(), m_Areas.size()};
-    mix(counts, sizeof counts);
-    mix(m_Vertices.data(), m_Vertices.size() * sizeof(float));
-    mix(m_Triangles.data(), m_Triangles.size() * sizeof(int));
-    mix(m_Areas.data(), m_Areas.size());
-    return h;
+    }
+    return true;
+}
+
+void NavMeshSource::Truncate(Mark since) {
+    if (since.vertices < m_Vertices.size()) {
+        m_Vertices.resize(since.vertices);
+    }
+    if (since.triangles < m_Areas.size()) {
+        m_Areas.resize(since.triangles);
+        m_Triangles.resize(since.triangles * 3);
+    }
 }
 
 } // namespace kindling

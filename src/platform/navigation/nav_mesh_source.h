@@ -3,6 +3,7 @@
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,16 @@ struct NavArea {
 /// walkable; every triangle, whichever way it faces, is solid.
 class NavMeshSource {
 public:
+    /// The world's bounds: geometry is baked only while every coordinate is finite and within this many metres of
+    /// the origin. Farther out a float no longer resolves the bake's cells, and tile counts would overflow.
+    static constexpr float WORLD_EXTENT = 1e6f;
+
+    /// A point in the source's growth, to check or take back what was added after it.
+    struct Mark {
+        size_t vertices;
+        size_t triangles;
+    };
+
     void AddTriangle(Vector3 a, Vector3 b, Vector3 c, uint8_t area = NavArea::WALKABLE);
     /// An indexed mesh; `indices` holds three entries per triangle into `vertices`. Out-of-range indices drop
     /// their triangle with a logged error naming `where`.
@@ -54,10 +65,14 @@ public:
     int vertexCount() const { return static_cast<int>(m_Vertices.size() / 3); }
     bool empty() const { return m_Areas.empty(); }
 
+    Mark mark() const { return {m_Vertices.size(), m_Areas.size()}; }
+    /// Whether every vertex added since `since` lies within the world's bounds (WORLD_EXTENT).
+    bool WithinWorld(Mark since = Mark{0, 0}) const;
+    /// Drops everything added since `since`.
+    void Truncate(Mark since);
+
     /// The corners of the bounding box of all vertices; false when there are none.
     bool Bounds(Vector3& min, Vector3& max) const;
-    /// A digest of the geometry and areas, for recognising a mesh baked earlier from the same source.
-    uint64_t Digest() const;
 
 private:
     int AddVertex(Vector3 v);

@@ -9,14 +9,18 @@
 
 namespace kindling {
 
+void NavigationSystem::CrowdFree::operator()(dtCrowd* crowd) const {
+    dtFreeCrowd(crowd);
+}
+
 NavigationSystem::NavigationSystem(Engine& engine) : m_Engine(engine) {}
 
 NavigationSystem::~NavigationSystem() {
+    // A running rebuild touches nothing here; the mesh joins it as it goes.
     for (NavMeshAgent* agent : m_Agents) {
         agent->LeaveCrowd(false);
         agent->m_System = nullptr;
     }
-    dtFreeCrowd(m_Crowd);
 }
 
 bool NavigationSystem::Bake(const NavMeshSource& sources, const NavMeshBuildSettings& settings,
@@ -35,8 +39,8 @@ void NavigationSystem::Clear() {
     for (NavMeshAgent* agent : m_Agents) {
         agent->LeaveCrowd(false);
     }
-    dtFreeCrowd(m_Crowd);
-    m_Crowd = nullptr;
+    m_Crowd.reset();
+    m_RefreshAgain = false;
     m_Mesh.Clear();
 }
 
@@ -44,14 +48,12 @@ void NavigationSystem::MakeCrowd(int capacity) {
     for (NavMeshAgent* agent : m_Agents) {
         agent->LeaveCrowd(false);
     }
-    dtFreeCrowd(m_Crowd);
     m_CrowdCapacity = capacity;
-    m_Crowd = dtAllocCrowd();
+    m_Crowd.reset(dtAllocCrowd());
     const float maxRadius = std::max(m_Mesh.settings().agentRadius, 0.5f);
     if (!m_Crowd || !m_Crowd->init(capacity, maxRadius, m_Mesh.detourMesh())) {
         Log::Error(m_Where + ": navigation: could not set up agents for " + std::to_string(capacity));
-        dtFreeCrowd(m_Crowd);
-        m_Crowd = nullptr;
+        m_Crowd.reset();
         return;
     }
     // Medium quality avoidance: enough to steer round one another, cheap enough for a busy city.
@@ -73,12 +75,39 @@ bool NavigationSystem::RequestRefresh() {
     if (m_Mesh.empty() || !m_Mesh.settings().refreshAfterBuilding || !m_Collect) {
         return false;
     }
-    m_RefreshSource.Clear();
-    m_Collect(m_RefreshSource);
-    const NavMeshBuildSettings settings = m_Mesh.settings();
-    const std::string where = m_Where;
     ++m_RefreshCount;
-    return Bake(m_RefreshSource, settings, where);
+    if (m_Mesh.rebuilding()) {
+        // The running rebuild read the scene before this change: one more follows it.
+        m_RefreshAgain = true;
+    } else {
+        StartRebuild();
+    }
+    return true;
+}
+
+void NavigationSystem::StartRebuild() {
+    m_RefreshAgain = false;
+    // Collected here, on the main thread; the worker gets the copy and nothing of the scene.
+    NavMeshSource source;
+    m_Collect(source);
+    m_Mesh.StartRebuild(std::move(source));
+}
+
+int NavigationSystem::FinishRefresh() {
+    int swapped = m_Mesh.FinishRebuild(true);
+    if (m_RefreshAgain && !m_Mesh.empty()) {
+        StartRebuild();
+        swapped += m_Mesh.FinishRebuild(true);
+    }
+    return swapped;
+}
+
+void NavigationSystem::BeginFrame(Engine&) {
+    // Between frames: the crowd finds agents whose polygons went with an old tile and puts them back on the mesh.
+    m_Mesh.FinishRebuild();
+    if (m_RefreshAgain && !m_Mesh.rebuilding() && !m_Mesh.empty()) {
+        StartRebuild();
+    }
 }
 
 void NavigationSystem::Register(NavMeshAgent& agent) {

@@ -20,6 +20,10 @@ class NavMeshAgent;
 /// into a NavMeshSource and calls Bake with the scene's "navigation" settings. Agents already enabled are
 /// placed on the new mesh; the mesh is dropped when the scene unloads.
 ///
+/// After building pieces are placed, a refresh (RequestRefresh) rebuilds the tiles the changed colliders touch on a
+/// worker thread; the new tiles are swapped in at the start of the frame after they are done, and agents walk on
+/// the old ones until then. Requests made while a rebuild runs are gathered into one more after it.
+///
 /// Each frame, after Update, the crowd moves the agents along their paths by the frame's game time (nothing at
 /// time scale 0), steering around one another, and writes their objects' positions and rotations.
 class NavigationSystem : public EngineSystem {
@@ -40,11 +44,18 @@ public:
 
     /// Where the scene's static geometry comes from when the mesh is refreshed.
     void SetSourceCollector(std::function<void(NavMeshSource&)> collect) { m_Collect = std::move(collect); }
-    /// Asked for after building pieces are placed or restored. Rebakes from the source collector only when the
-    /// mesh's settings have refreshAfterBuilding; otherwise it has no effect. True when it rebaked.
+    /// Asked for after building pieces are placed or restored. Only when the mesh's settings have
+    /// refreshAfterBuilding, it collects the scene's geometry anew and rebuilds the tiles whose input changed, on a
+    /// worker thread; otherwise it has no effect. True when a rebuild was started or queued.
     bool RequestRefresh();
     int refreshCount() const { return m_RefreshCount; }
+    /// Whether a rebuild is running or queued.
+    bool refreshing() const { return m_Mesh.rebuilding() || m_RefreshAgain; }
+    /// Waits for the running rebuild and any queued one and swaps their tiles in now, as the next frames would
+    /// (for tools, tests and measurements). The number of tiles swapped.
+    int FinishRefresh();
 
+    void BeginFrame(Engine& engine) override;
     void AfterUpdate(Engine& engine) override;
     void SceneUnloaded(Engine& engine) override;
 
@@ -54,24 +65,29 @@ public:
     /// Puts the agent into the crowd at `position`: its crowd slot, or -1 when the position is off the mesh.
     int AddToCrowd(NavMeshAgent& agent, Vector3 position);
     void RemoveFromCrowd(int index);
-    dtCrowd* crowd() const { return m_Crowd; }
+    dtCrowd* crowd() const { return m_Crowd.get(); }
     /// Counts crowd steps, so that agents can keep what they computed until the next one.
     uint64_t step() const { return m_Step; }
 
 private:
+    struct CrowdFree {
+        void operator()(dtCrowd* crowd) const;
+    };
+
     void MakeCrowd(int capacity);
     void PlaceAllAgents();
+    void StartRebuild();
 
     Engine& m_Engine;
     NavMeshData m_Mesh;
-    dtCrowd* m_Crowd = nullptr;
+    std::unique_ptr<dtCrowd, CrowdFree> m_Crowd;
     int m_CrowdCapacity = INITIAL_CROWD_CAPACITY;
     int m_CrowdUsed = 0;
     std::vector<NavMeshAgent*> m_Agents;
     std::function<void(NavMeshSource&)> m_Collect;
-    NavMeshSource m_RefreshSource;
     std::string m_Where;
     int m_RefreshCount = 0;
+    bool m_RefreshAgain = false;
     uint64_t m_Step = 1;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/navigation/scene_nav_mesh.h"
 
+#include "platform/engine/component_type.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/user_folders.h"
 #include "platform/math/mathf.h"
+#include "platform/math/text.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/physics/box_collider.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <typeinfo>
 #include <vector>
 
 namespace kindling {
@@ -106,10 +109,20 @@ void AddCollider(NavMeshSource& source, const Collider& collider) {
 
 } // namespace
 
-void SceneNavMesh::Collect(Engine& engine, NavMeshSource& source) {
+void SceneNavMesh::Collect(Engine& engine, NavMeshSource& source, std::string_view where) {
     for (const Collider* collider : engine.FindObjectsOfType<Collider>()) {
-        if (Static(*collider)) {
-            AddCollider(source, *collider);
+        if (!Static(*collider)) {
+            continue;
+        }
+        const NavMeshSource::Mark before = source.mark();
+        AddCollider(source, *collider);
+        if (!source.WithinWorld(before)) {
+            source.Truncate(before);
+            const Vector3 at = collider->transform().position();
+            Log::Error(std::string(where) + ": navigation: " + ReadableTypeName(typeid(*collider)) + " on \"" +
+                       collider->gameObject().name() + "\" at (" + FormatFloat(at.x) + ", " + FormatFloat(at.y) + ", " +
+                       FormatFloat(at.z) + ") reaches beyond the world's bounds (" +
+                       FormatFloat(NavMeshSource::WORLD_EXTENT) + " m from the origin); left out of the mesh");
         }
     }
 }
@@ -121,9 +134,10 @@ std::string SceneNavMesh::CacheFolder(const Engine& engine) {
 
 bool SceneNavMesh::Bake(Engine& engine, NavMeshBuildSettings settings, std::string_view sceneName) {
     NavigationSystem& navigation = engine.System<NavigationSystem>();
-    navigation.SetSourceCollector([&engine](NavMeshSource& source) { Collect(engine, source); });
+    navigation.SetSourceCollector(
+        [&engine, where = std::string(sceneName)](NavMeshSource& source) { Collect(engine, source, where); });
     NavMeshSource source;
-    Collect(engine, source);
+    Collect(engine, source, sceneName);
     if (source.empty()) {
         Log::Warning(std::string(sceneName) + ": navigation: the scene has no static colliders to bake a mesh from");
         navigation.Clear();

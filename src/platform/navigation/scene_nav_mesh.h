@@ -18,8 +18,10 @@ struct SceneNavMesh {
     /// Adds the static colliders of the active scene objects to `source`: every solid collider in the physics
     /// world that is not part of (or carried by) a rigid body, not a character controller and not on an object
     /// that walks by a NavMeshAgent. Boxes and meshes are taken as they are, terrains as height fields, spheres
-    /// and capsules as eight-sided prisms around them.
-    static void Collect(Engine& engine, NavMeshSource& source);
+    /// and capsules as eight-sided prisms around them. A collider whose shape reaches beyond the world's bounds
+    /// (NavMeshSource::WORLD_EXTENT, or not finite) is left out with a logged error naming `where` (the scene),
+    /// the collider, its object and its place.
+    static void Collect(Engine& engine, NavMeshSource& source, std::string_view where);
     /// Where baked meshes are kept: kCacheFolder in EngineSettings::saveFolder, or in the default user data folder.
     static std::string CacheFolder(const Engine& engine);
     /// Bakes the mesh of the scene just built with `settings` (their cache folder set to CacheFolder) and makes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -14,8 +15,6 @@ namespace kindling {
 
 class PhysicsWorld;
 class Rigidbody;
-template <typename Base, typename Owner>
-class FieldList;
 
 /// The shape of an object in the physics world, placed by the object's transform (position, rotation, world scale)
 /// and filtered by its layer. A collider takes part while it is enabled on an active object: OnEnable adds it to

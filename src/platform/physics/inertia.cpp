@@ -134,15 +134,37 @@ void SolidSum::AddHull(const std::vector<btVector3>& points) {
     m_Volume += sign * volume;
 }
 
-btVector3 SolidSum::Inertia(btScalar mass) const {
+btMatrix3x3 SolidSum::Tensor(btScalar mass) const {
+    btMatrix3x3 tensor;
+    tensor.setValue(0, 0, 0, 0, 0, 0, 0, 0, 0);
     if (!(m_Volume > 0.0)) {
-        return btVector3(0.0f, 0.0f, 0.0f);
+        return tensor;
     }
     const double density = mass / m_Volume;
     const double trace = m_Moment[0][0] + m_Moment[1][1] + m_Moment[2][2];
-    return btVector3(static_cast<btScalar>(density * (trace - m_Moment[0][0])),
-                     static_cast<btScalar>(density * (trace - m_Moment[1][1])),
-                     static_cast<btScalar>(density * (trace - m_Moment[2][2])));
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            tensor[i][j] = static_cast<btScalar>(density * ((i == j ? trace : 0.0) - m_Moment[i][j]));
+        }
+    }
+    return tensor;
+}
+
+void PrincipalAxes(const btMatrix3x3& tensor, btVector3& moments, btQuaternion& rotation) {
+    const btScalar diagonal = std::fabs(tensor[0][0]) + std::fabs(tensor[1][1]) + std::fabs(tensor[2][2]);
+    const btScalar off = std::fabs(tensor[0][1]) + std::fabs(tensor[0][2]) + std::fabs(tensor[1][2]);
+    if (off <= 1e-6f * diagonal) {
+        // Already along the axes (up to rounding): keep the body's own frame.
+        moments.setValue(tensor[0][0], tensor[1][1], tensor[2][2]);
+        rotation = btQuaternion::getIdentity();
+        return;
+    }
+    btMatrix3x3 diagonalised = tensor;
+    btMatrix3x3 axes;
+    diagonalised.diagonalize(axes, 1e-7f, 32);
+    moments.setValue(diagonalised[0][0], diagonalised[1][1], diagonalised[2][2]);
+    axes.getRotation(rotation);
+    rotation.normalize();
 }
 
 } // namespace kindling

@@ -17,13 +17,16 @@ public:
     void AddHull(const std::vector<btVector3>& points);
 
     double volume() const { return m_Volume; }
-    /// The moments of inertia about the body's axes through its origin for a uniform solid of `mass`; products
-    /// of inertia are left out, as the body turns about its own axes.
-    btVector3 Inertia(btScalar mass) const;
+    /// The inertia tensor about the body's origin, in the body's axes, for a uniform solid of `mass`.
+    btMatrix3x3 Tensor(btScalar mass) const;
 
 private:
     double m_Volume = 0.0;
     double m_Moment[3][3] = {};
 };
+
+/// Splits a symmetric tensor into its principal moments and the rotation from the principal axes to the tensor's
+/// axes (tensor = R · diag(moments) · Rᵀ); the rotation is the identity when the tensor is diagonal already.
+void PrincipalAxes(const btMatrix3x3& tensor, btVector3& moments, btQuaternion& rotation);
 
 } // namespace kindling

@@ -106,7 +106,7 @@ void PhysicsWorld::SyncBody(Rigidbody& body, bool force) {
     body.m_SyncedPosition = position;
     body.m_SyncedRotation = rotation;
     btRigidBody* rb = body.m_Body.get();
-    const btTransform pose = ToBt(position, rotation);
+    const btTransform pose = BodyPose(body);
     rb->setWorldTransform(pose);
     rb->setInterpolationWorldTransform(pose);
     if (!body.m_IsKinematic) {
@@ -160,7 +160,7 @@ void PhysicsWorld::PlaceCollider(Collider& collider) {
     }
     Rigidbody* body = collider.m_Body;
     if (body && body->m_Compound && collider.m_ChildIndex >= 0) {
-        const btTransform local = ToBt(body->m_SyncedPosition, body->m_SyncedRotation).inverse() * pose;
+        const btTransform local = BodyPose(*body).inverse() * pose;
         body->m_Compound->updateChildTransform(collider.m_ChildIndex, local, true);
         if (body->m_Body->isInWorld()) {
             m_World->updateSingleAabb(body->m_Body.get());
@@ -202,7 +202,8 @@ void PhysicsWorld::FixedStep(Engine&, float step) {
     for (const auto& [depth, body] : m_WriteOrder) {
         const btTransform& pose = body->m_Body->getWorldTransform();
         Transform& transform = body->transform();
-        transform.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        transform.SetPositionAndRotation(FromBt(pose.getOrigin()),
+                                         FromBt(pose.getRotation() * ToBt(body->m_Principal).inverse()));
         body->m_SyncedPosition = transform.position();
         body->m_SyncedRotation = transform.rotation();
     }

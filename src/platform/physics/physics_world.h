@@ -13,6 +13,8 @@
 #include <vector>
 
 class btCollisionObject;
+class btTransform;
+class btVector3;
 class btCollisionShape;
 class btConvexShape;
 class btDiscreteDynamicsWorld;
@@ -175,7 +177,10 @@ private:
     Rigidbody* FindBody(const Collider& collider) const;
     void BindCollider(Collider& collider);
     void UnbindCollider(Collider& collider);
+    /// Rebuilds the body's compound from its parts and its mass frame (principal axes and moments) from its solids.
     void RebuildBodyShape(Rigidbody& body);
+    /// Where the Bullet body sits: the object's pose turned onto the principal axes of its inertia.
+    static btTransform BodyPose(const Rigidbody& body);
     void RebindBelow(GameObject& object);
     void PlaceCollider(Collider& collider);
     void SyncCollider(Collider& collider, bool force);
@@ -223,6 +228,8 @@ private:
     std::vector<Collider*> m_Colliders;
     std::vector<Rigidbody*> m_Bodies;
     std::vector<Collider*> m_Rebinding;
+    std::vector<btTransform> m_PartPoses;
+    std::vector<btVector3> m_MeshPoints;
     std::vector<std::pair<int, Rigidbody*>> m_WriteOrder;
 
     std::vector<Pair> m_TriggerPairs;

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world_internal.h"
 
 #include "platform/engine/engine.h"
+#include "platform/physics/inertia.h"
 
 namespace kindling {
 
@@ -178,7 +179,7 @@ void PhysicsWorld::BindCollider(Collider& collider) {
     collider.m_Object->setInterpolationWorldTransform(pose);
     m_World->addCollisionObject(collider.m_Object.get());
     if (body && body->m_Parts.empty() && collider.concave()) {
-        body->ApplySettings(); // a body without solid parts spins as the meshes that follow it
+        RebuildBodyShape(*body); // a body without solid parts spins as the meshes that follow it
     }
 }
 
@@ -212,7 +213,7 @@ void PhysicsWorld::UnbindCollider(Collider& collider) {
             collider.m_ChildIndex = -1;
             RebuildBodyShape(*body);
         } else if (body->m_Parts.empty() && collider.concave() && body->m_World == this) {
-            body->ApplySettings();
+            RebuildBodyShape(*body);
         }
     }
     collider.m_Body = nullptr;
@@ -227,6 +228,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     Transform& transform = body.transform();
     body.m_SyncedPosition = transform.position();
     body.m_SyncedRotation = transform.rotation();
+    body.m_Principal = Quaternion::identity();
     btRigidBody::btRigidBodyConstructionInfo info(body.m_Mass, nullptr, &m_Bullet->empty);
     body.m_Body = std::make_unique<btRigidBody>(info);
     body.m_Body->setUserPointer(&body);
@@ -286,27 +288,93 @@ void PhysicsWorld::RebindBelow(GameObject& object) {
     }
 }
 
+namespace {
+
+/// Every vertex of a triangle mesh shape, posed by `pose`.
+void MeshPoints(const btCollisionShape& shape, const btTransform& pose, std::vector<btVector3>& out) {
+    struct Gather : btTriangleCallback {
+        const btTransform* pose = nullptr;
+        std::vector<btVector3>* out = nullptr;
+        void processTriangle(btVector3* triangle, int, int) override {
+            for (int i = 0; i < 3; ++i) {
+                out->push_back(*pose * triangle[i]);
+            }
+        }
+    } gather;
+    gather.pose = &pose;
+    gather.out = &out;
+    const btScalar far = BT_LARGE_FLOAT;
+    static_cast<const btConcaveShape&>(shape).processAllTriangles(&gather, btVector3(-far, -far, -far),
+                                                                  btVector3(far, far, far));
+}
+
+bool IsTriangleMesh(const btCollisionObject* object) {
+    const int type = object ? object->getCollisionShape()->getShapeType() : 0;
+    return type == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE || type == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+} // namespace
+
+btTransform PhysicsWorld::BodyPose(const Rigidbody& body) {
+    return ToBt(body.m_SyncedPosition, body.m_SyncedRotation) * btTransform(ToBt(body.m_Principal));
+}
+
 void PhysicsWorld::RebuildBodyShape(Rigidbody& body) {
     btRigidBody* rb = body.m_Body.get();
     if (rb->isInWorld()) {
         m_World->removeRigidBody(rb);
     }
+    // The solids of the shape in the object's space: the parts, or else the meshes that follow the body.
+    const btTransform inverseObject = ToBt(body.m_SyncedPosition, body.m_SyncedRotation).inverse();
+    SolidSum solids;
+    bool allKnown = true;
+    m_PartPoses.clear();
+    for (Collider* part : body.m_Parts) {
+        m_PartPoses.push_back(inverseObject * ToBt(part->m_SyncedPosition, part->m_SyncedRotation) *
+                              ToBt(part->m_Offset, part->m_Turn));
+        allKnown = solids.AddPrimitive(*part->m_Shape, m_PartPoses.back()) && allKnown;
+    }
+    if (body.m_Parts.empty()) {
+        for (const Collider* c : body.m_Attached) {
+            if (IsTriangleMesh(c->m_Object.get())) {
+                m_MeshPoints.clear();
+                MeshPoints(*c->m_Object->getCollisionShape(), inverseObject * c->m_Object->getWorldTransform(),
+                           m_MeshPoints);
+                solids.AddHull(m_MeshPoints);
+            }
+        }
+    }
+    // The Bullet body turns onto the principal axes of the inertia; the object keeps its own pose.
+    btVector3 moments(0.0f, 0.0f, 0.0f);
+    btQuaternion principal = btQuaternion::getIdentity();
+    const bool exact = allKnown && solids.volume() > 0.0;
+    if (exact) {
+        PrincipalAxes(solids.Tensor(1.0f), moments, principal);
+    }
+    body.m_Principal = FromBt(principal);
+    const btTransform fromPrincipal = btTransform(principal).inverse();
+
     // The old compound holds no shapes of its own; it can go once the body points elsewhere.
     std::unique_ptr<btCompoundShape> old = std::move(body.m_Compound);
     if (!body.m_Parts.empty()) {
         body.m_Compound = std::make_unique<btCompoundShape>();
-        const btTransform inverseBody = ToBt(body.m_SyncedPosition, body.m_SyncedRotation).inverse();
         for (size_t i = 0; i < body.m_Parts.size(); ++i) {
             Collider& part = *body.m_Parts[i];
             part.m_ChildIndex = static_cast<int>(i);
-            const btTransform local =
-                inverseBody * ToBt(part.m_SyncedPosition, part.m_SyncedRotation) * ToBt(part.m_Offset, part.m_Turn);
-            body.m_Compound->addChildShape(local, part.m_Shape.get());
+            body.m_Compound->addChildShape(fromPrincipal * m_PartPoses[i], part.m_Shape.get());
         }
         rb->setCollisionShape(body.m_Compound.get());
+        if (!exact) {
+            // A shape without a formula (or without volume) spins as its bounding box.
+            body.m_Compound->calculateLocalInertia(1.0f, moments);
+        }
     } else {
         rb->setCollisionShape(&m_Bullet->empty);
     }
+    body.m_UnitInertia = FromBt(moments);
+    const btTransform pose = BodyPose(body);
+    rb->setWorldTransform(pose);
+    rb->setInterpolationWorldTransform(pose);
     old.reset();
     body.ApplySettings(); // mass and inertia depend on the shape, and this puts it back into the world
 }

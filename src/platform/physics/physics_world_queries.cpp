@@ -1,3 +1,4 @@
+#include "platform/engine/game_object.h"
 #include "platform/physics/physics_world_internal.h"
 #include "platform/physics/primitive_cast.h"
 

@@ -2,8 +2,6 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/bullet_convert.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/inertia.h"
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
@@ -19,24 +17,6 @@ float DampingFor(float drag, float step) {
         return 0.0f;
     }
     return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * step), 1.0f / step), 0.0f, 1.0f);
-}
-
-/// Every vertex of a triangle mesh shape, posed by `pose`.
-void MeshPoints(const btCollisionShape& shape, const btTransform& pose, std::vector<btVector3>& out) {
-    struct Gather : btTriangleCallback {
-        const btTransform* pose;
-        std::vector<btVector3>* out;
-        void processTriangle(btVector3* triangle, int, int) override {
-            for (int i = 0; i < 3; ++i) {
-                out->push_back(*pose * triangle[i]);
-            }
-        }
-    } gather;
-    gather.pose = &pose;
-    gather.out = &out;
-    const btScalar far = BT_LARGE_FLOAT;
-    static_cast<const btConcaveShape&>(shape).processAllTriangles(&gather, btVector3(-far, -far, -far),
-                                                                  btVector3(far, far, far));
 }
 
 } // namespace
@@ -78,7 +58,7 @@ void Rigidbody::ApplySettings() {
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
         body.setCollisionFlags(flags);
-        body.setMassProps(m_Mass, Inertia());
+        body.setMassProps(m_Mass, ToBt(m_UnitInertia * m_Mass));
         if (body.getActivationState() == DISABLE_DEACTIVATION) {
             body.forceActivationState(ACTIVE_TAG);
         }
@@ -89,38 +69,6 @@ void Rigidbody::ApplySettings() {
     body.setDamping(DampingFor(m_Drag, step), DampingFor(m_AngularDrag, step));
     body.updateInertiaTensor();
     world.addRigidBody(&body);
-}
-
-btVector3 Rigidbody::Inertia() const {
-    SolidSum solids;
-    bool allKnown = true;
-    if (m_Compound) {
-        for (int i = 0; i < m_Compound->getNumChildShapes(); ++i) {
-            allKnown = solids.AddPrimitive(*m_Compound->getChildShape(i), m_Compound->getChildTransform(i)) && allKnown;
-        }
-    } else {
-        // Without solid parts, a body spins as the solids of the meshes that follow it.
-        std::vector<btVector3> points;
-        const btTransform inverseBody = m_Body->getWorldTransform().inverse();
-        for (const Collider* c : m_Attached) {
-            const int type = c->m_Object ? c->m_Object->getCollisionShape()->getShapeType() : 0;
-            if (type != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE && type != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-                continue;
-            }
-            points.clear();
-            MeshPoints(*c->m_Object->getCollisionShape(), inverseBody * c->m_Object->getWorldTransform(), points);
-            solids.AddHull(points);
-        }
-    }
-    if (allKnown && solids.volume() > 0.0) {
-        return solids.Inertia(m_Mass);
-    }
-    // A shape of no volume (or of a kind without a formula) spins as its bounding box.
-    btVector3 inertia(0.0f, 0.0f, 0.0f);
-    if (m_Compound) {
-        m_Compound->calculateLocalInertia(m_Mass, inertia);
-    }
-    return inertia;
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -301,7 +249,8 @@ Quaternion Rigidbody::rotation() const {
     if (m_World) {
         m_World->SyncTransforms();
     }
-    return m_Body ? FromBt(m_Body->getWorldTransform().getRotation()) : transform().rotation();
+    return m_Body ? FromBt(m_Body->getWorldTransform().getRotation() * ToBt(m_Principal).inverse())
+                  : transform().rotation();
 }
 
 } // namespace kindling

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
@@ -8,15 +9,12 @@
 #include <vector>
 
 class btRigidBody;
-class btVector3;
 class btCompoundShape;
 
 namespace kindling {
 
 class Collider;
 class PhysicsWorld;
-template <typename Base, typename Owner>
-class FieldList;
 
 /// How AddForce treats its vector: a force or acceleration acts over the next physics step; an impulse or velocity
 /// change acts at once.
@@ -27,8 +25,8 @@ enum class ForceMode { Force = 0, Acceleration = 5, Impulse = 1, VelocityChange 
 /// of the solid convex colliders on its object and below it (down to the next body); its centre of mass is the
 /// object's origin, and the layer matrix judges its contacts by the body object's layer (queries still see each
 /// part's own layer). It spins with the inertia of its own shapes: the mass is shared among the parts by volume
-/// (a body without parts uses the solids of the mesh colliders that follow it), about the object's own axes
-/// (products of inertia are left out). Velocities are in metres and radians per second.
+/// (a body without parts uses the solids of the mesh colliders that follow it), about the principal axes of the
+/// whole. Velocities are in metres and radians per second.
 class Rigidbody : public Component {
 public:
     Rigidbody();
@@ -78,8 +76,6 @@ private:
     friend class Collider;
 
     void ApplySettings();
-    /// The moments of inertia of the body's own shape about its axes.
-    btVector3 Inertia() const;
 
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
@@ -101,6 +97,10 @@ private:
     /// The next body of its object in the world's record of the transform.
     Rigidbody* m_NextOnObject = nullptr;
     int m_SyncedLayer = 0;
+    /// The moments of inertia for a mass of 1, about the principal axes.
+    Vector3 m_UnitInertia;
+    /// The turn from the object's axes to the principal axes of its inertia, which the Bullet body takes.
+    Quaternion m_Principal = Quaternion::identity();
     Vector3 m_SyncedPosition;
     Quaternion m_SyncedRotation;
     Vector3 m_PreStepVelocity;

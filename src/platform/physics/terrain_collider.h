@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/field_codec.h"
+#include "platform/data/designer_fields.h"
 #include "platform/physics/collider.h"
 
 #include <memory>

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/physics/ray.h"
 #include "platform/render/matrix4x4.h"
 #include "platform/ui/rect.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// A perspective view from its object's position along its forward axis (+Z), X to the right, Y up. It draws into
 /// its viewport rectangle of the screen, given in viewport units (0..1 of the screen's width and height, from the

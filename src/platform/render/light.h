@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/data/enum_name.h"
 #include "platform/engine/component.h"
 #include "platform/math/color.h"
@@ -7,9 +8,6 @@
 #include <span>
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 enum class LightType { Spot, Directional, Point };
 std::span<const EnumName> EnumNamesOf(LightType);

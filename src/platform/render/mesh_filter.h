@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/render/mesh.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// The mesh its object's MeshRenderer draws.
 class MeshFilter : public Component {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/math/color.h"
 #include "platform/math/vector3.h"
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// One live particle, in world space.
 struct Particle {

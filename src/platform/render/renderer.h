@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/physics/bounds.h"
 #include "platform/render/material.h"
@@ -7,9 +8,6 @@
 #include <vector>
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// Something drawn in the world with a list of materials, one per surface of what it draws (a mesh's sub-meshes;
 /// extra materials draw the whole shape again over the first). It is drawn while enabled on an active object.

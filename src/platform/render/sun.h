@@ -1,13 +1,11 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/math/color.h"
 #include "platform/math/vector3.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 class Light;
 class Sky;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/save/save_codec.h"
+#include "platform/save/save_text.h"
 
 #include <cstddef>
 #include <memory>
@@ -73,6 +74,10 @@ private:
 template <typename T>
 bool SaveDocument::Store(std::string_view key, const T& value, const SaveTypes& types, const SaveLimits& limits,
                          std::string& error, bool& replacedText) {
+    if (!save_text::IsValidUtf8(key)) {
+        error = "the key is not valid UTF-8, so it could never be found again";
+        return false;
+    }
     std::optional<std::string> tag = SaveTypeTag<T>(types);
     if (!tag) {
         error = SaveTypeName(typeid(T)) + " holds a record type without a registered serializer";

@@ -4,6 +4,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/user_folders.h"
 #include "platform/save/save_file.h"
+#include "platform/save/save_file_system.h"
 
 #include <filesystem>
 
@@ -86,7 +87,7 @@ void SaveBatch::End(bool commit) {
 
 // ---- the store ----
 
-SaveStore::SaveStore(Engine& engine) {
+SaveStore::SaveStore(Engine& engine) : m_FileSystem(std::make_unique<DiskFileSystem>()) {
     const std::string& folder = engine.settings().saveFolder;
     m_Folder = folder.empty() ? UserFolders::DefaultDataFolder() : folder;
 }
@@ -126,7 +127,7 @@ void SaveStore::LoadFromDisk(OpenFile& file) {
     const auto parse = [&](const std::string& path, bool& present) {
         auto text = std::make_shared<std::string>();
         std::string error;
-        present = SaveFile::Read(path, m_Limits.maxFileBytes, *text, error);
+        present = m_FileSystem->Read(path, m_Limits.maxFileBytes, *text, error);
         if (!present) {
             if (!error.empty()) {
                 present = true;
@@ -147,16 +148,24 @@ void SaveStore::LoadFromDisk(OpenFile& file) {
         return true;
     };
     bool present = false;
-    if (parse(file.path, present) || !present) {
+    if (parse(file.path, present)) {
         file.mainGood = true;
+        file.origin = SaveOrigin::File;
+        return;
+    }
+    if (!present) {
+        file.mainGood = true;
+        file.origin = SaveOrigin::None;
         return;
     }
     file.mainGood = false;
     const std::string backup = SaveFile::BackupPath(file.path);
     bool backupPresent = false;
     if (parse(backup, backupPresent)) {
+        file.origin = SaveOrigin::Backup;
         Log::Warning("Save file \"" + file.path + "\" is damaged; its backup \"" + backup + "\" is used in its place.");
     } else {
+        file.origin = SaveOrigin::None;
         Log::Warning("Save file \"" + file.path + "\" is damaged and has no usable backup; it starts empty.");
     }
 }
@@ -166,11 +175,12 @@ bool SaveStore::WriteThrough(OpenFile& file) {
 }
 
 bool SaveStore::Flush(OpenFile& file) {
-    if (!UserFolders::Ensure(std::filesystem::path(file.path).parent_path().string())) {
+    if (!m_FileSystem->EnsureFolder(SaveFile::FolderOf(file.path))) {
+        Log::Error("Save file \"" + file.path + "\" cannot be written: its folder cannot be made.");
         return false;
     }
     std::string error;
-    if (!SaveFile::Replace(file.path, file.document.Text(), file.mainGood, error)) {
+    if (!SaveFile::Replace(*m_FileSystem, file.path, file.document.Text(), file.mainGood, error)) {
         Log::Error("Save file \"" + file.path + "\" cannot be written: " + error + ".");
         return false;
     }
@@ -231,7 +241,7 @@ bool SaveStore::DeleteKey(std::string_view key, const SaveSettings& settings) {
 
 bool SaveStore::FileExists(std::string_view name) {
     const std::string path = FullPath(name);
-    return !path.empty() && SaveFile::Exists(path);
+    return !path.empty() && m_FileSystem->Exists(path);
 }
 
 void SaveStore::DeleteFile(std::string_view name) {
@@ -241,7 +251,7 @@ void SaveStore::DeleteFile(std::string_view name) {
                    "\" is refused: it must name a file inside the save folder.");
         return;
     }
-    SaveFile::Remove(path);
+    SaveFile::Remove(*m_FileSystem, path);
     if (const auto it = m_Files.find(name); it != m_Files.end()) {
         OpenFile& file = *it->second;
         file.document.Clear();
@@ -263,6 +273,7 @@ SaveBatch SaveStore::BeginBatch(const SaveSettings& settings) {
         file->snapshot = file->document;
         file->snapshotDirty = file->dirty;
         file->batchDropped = false;
+        file->batchFailed = false;
     }
     return SaveBatch(*this, settings.path);
 }
@@ -279,19 +290,35 @@ bool SaveStore::EndBatch(const std::string& name, bool commit) {
     if (--file.batchDepth > 0) {
         return commit;
     }
-    if (file.batchDropped) {
+    if (file.batchDropped || file.batchFailed) {
         if (file.snapshot) {
             file.document = std::move(*file.snapshot);
             file.dirty = file.snapshotDirty;
         }
         file.snapshot.reset();
+        if (file.batchFailed) {
+            Log::Error("Save file \"" + file.path +
+                       "\": a store of the batch failed; none of the batch's stores are written.");
+        } else {
+            Log::Warning("Save file \"" + file.path +
+                         "\": a batch of stores ended without a commit; its stores are dropped.");
+        }
         file.batchDropped = false;
-        Log::Warning("Save file \"" + file.path +
-                     "\": a batch of stores ended without a commit; its stores are dropped.");
+        file.batchFailed = false;
         return false;
     }
     file.snapshot.reset();
     return !file.dirty || Flush(file);
+}
+
+SaveOrigin SaveStore::LoadedFrom(std::string_view name) {
+    const OpenFile* file = Open(name);
+    return file ? file->origin : SaveOrigin::None;
+}
+
+void SaveStore::SetFileSystem(std::unique_ptr<SaveFileSystem> files) {
+    m_FileSystem = files ? std::move(files) : std::make_unique<DiskFileSystem>();
+    m_Files.clear();
 }
 
 void SaveStore::Refresh() {

@@ -4,6 +4,7 @@
 #include "platform/save/asset_reference.h"
 #include "platform/save/record_layout.h"
 #include "platform/save/save_document.h"
+#include "platform/save/save_key.h"
 #include "platform/save/transform_record.h"
 
 #include <map>
@@ -17,6 +18,18 @@ namespace kindling {
 
 class Engine;
 class SaveStore;
+
+class SaveFileSystem;
+
+/// Where the store's copy of a file came from when it was read.
+enum class SaveOrigin {
+    /// Neither the file nor its backup could be read (or there was none): the copy started empty.
+    None,
+    /// The file itself.
+    File,
+    /// The file could not be read; its backup stood in.
+    Backup,
+};
 
 /// Which file an operation uses. The store's default settings serve every operation that names none.
 struct SaveSettings {
@@ -50,8 +63,9 @@ private:
 
 /// Stores that belong together: while a batch is open on a file, stores to it change only the store's copy, and
 /// Commit writes the file once, so that no file ever holds part of the set. A batch destroyed without Commit
-/// drops its stores (the copy returns to what it was when the batch began). A batch begun while another is open
-/// on the same file joins it: only the outermost one writes, and an inner one dropped drops them all.
+/// drops its stores (the copy returns to what it was when the batch began), and so does one in which a store
+/// failed: its Commit writes nothing and returns false. A batch begun while another is open on the same file joins
+/// it: only the outermost one writes, and an inner one dropped drops them all.
 class SaveBatch {
 public:
     SaveBatch() = default;
@@ -61,7 +75,8 @@ public:
     SaveBatch& operator=(const SaveBatch&) = delete;
     ~SaveBatch();
 
-    /// Ends the batch; the outermost one writes the file. False when the write failed or stores were dropped.
+    /// Ends the batch; the outermost one writes the file. False when a store failed, the write failed or stores were
+    /// dropped (nothing of the batch is written then).
     bool Commit();
     bool active() const { return m_Store != nullptr; }
 
@@ -101,13 +116,64 @@ public:
     /// Where a file name lives on disk; empty when the name would leave the save folder.
     std::string FullPath(std::string_view file) const;
 
-    /// Stores the value under the key (replacing the key's value, keeping the other keys).
+    /// Stores the value under the key (replacing the key's value, keeping the other keys). Refused, with a logged
+    /// error, for a value the store cannot write and for a key that is not valid UTF-8 (it could never be found
+    /// again); inside a batch that fails the batch.
     template <typename T>
     bool Save(std::string_view key, const T& value) {
         return Save(key, value, m_Defaults);
     }
     template <typename T>
     bool Save(std::string_view key, const T& value, const SaveSettings& settings);
+
+    /// Text given as a literal is stored as a string.
+    bool Save(std::string_view key, const char* text) { return Save(key, std::string(text), m_Defaults); }
+    bool Save(std::string_view key, const char* text, const SaveSettings& settings) {
+        return Save(key, std::string(text), settings);
+    }
+
+    // ---- typed keys: the value and the default must be of the key's type ----
+    template <typename T, typename U>
+    requires SaveValueOf<T, U>
+    bool Save(SaveKey<T> key, const U& value) { return Save(key, value, m_Defaults); }
+    template <typename T, typename U>
+    requires SaveValueOf<T, U>
+    bool Save(SaveKey<T> key, const U& value, const SaveSettings& settings) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<U>, T>) {
+            return Save<T>(key.name, value, settings);
+        } else {
+            return Save<T>(key.name, T(std::string_view(value)), settings);
+        }
+    }
+    template <typename T>
+    std::optional<T> Load(SaveKey<T> key) {
+        return Load<T>(key.name, m_Defaults);
+    }
+    template <typename T, typename U>
+    requires SaveValueOf<T, U> T Load(SaveKey<T> key, const U& defaultValue) {
+        return Load<T>(key, defaultValue, m_Defaults);
+    }
+    template <typename T, typename U>
+    requires SaveValueOf<T, U> T Load(SaveKey<T> key, const U& defaultValue, const SaveSettings& settings) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<U>, T>) {
+            return Load<T>(key.name, defaultValue, settings);
+        } else {
+            return Load<T>(key.name, T(std::string_view(defaultValue)), settings);
+        }
+    }
+    template <typename T>
+    bool LoadInto(SaveKey<T> key, T& object) {
+        return LoadInto<T>(key.name, object, m_Defaults);
+    }
+    /// The key's value read as its type, with the checks of LoadObject's As (another stored type reads as absent).
+    template <typename T>
+    std::optional<T> LoadAs(SaveKey<T> key) {
+        return LoadObject(key.name).template As<T>();
+    }
+    template <typename T>
+    bool KeyExists(SaveKey<T> key) {
+        return KeyExists(key.name);
+    }
 
     /// The key's value without a type; empty when the key or the file is absent.
     SaveValue LoadObject(std::string_view key) { return LoadObject(key, m_Defaults); }
@@ -126,6 +192,10 @@ public:
     template <typename T>
     T Load(std::string_view key, T defaultValue) {
         return Load<T>(key, std::move(defaultValue), m_Defaults);
+    }
+    /// A literal default reads the key as text.
+    std::string Load(std::string_view key, const char* defaultValue) {
+        return Load<std::string>(key, std::string(defaultValue), m_Defaults);
     }
     template <typename T>
     T Load(std::string_view key, T defaultValue, const SaveSettings& settings);
@@ -160,6 +230,15 @@ public:
     /// are kept).
     void Refresh();
 
+    /// Where the file's contents came from when the store read it (reading it now if it has not yet).
+    SaveOrigin LoadedFrom(std::string_view file);
+    SaveOrigin LoadedFrom() { return LoadedFrom(m_Defaults.path); }
+
+    /// The file operations every read and write goes through: the disk, unless replaced (a test's double); the
+    /// files read so far are forgotten.
+    void SetFileSystem(std::unique_ptr<SaveFileSystem> files);
+    SaveFileSystem& fileSystem() { return *m_FileSystem; }
+
 private:
     friend class SaveBatch;
 
@@ -168,9 +247,12 @@ private:
         SaveDocument document;
         // False while the file on disk could not be read: it must not replace the good backup.
         bool mainGood = true;
+        SaveOrigin origin = SaveOrigin::None;
         bool dirty = false;
         int batchDepth = 0;
         bool batchDropped = false;
+        /// A store of the open batch failed: the whole batch is dropped when it ends.
+        bool batchFailed = false;
         std::optional<SaveDocument> snapshot;
         bool snapshotDirty = false;
     };
@@ -188,6 +270,7 @@ private:
     SaveSettings m_Defaults;
     SaveTypes m_Types;
     SaveLimits m_Limits;
+    std::unique_ptr<SaveFileSystem> m_FileSystem;
     std::map<std::string, std::unique_ptr<OpenFile>, std::less<>> m_Files;
     std::shared_ptr<int> m_Life = std::make_shared<int>(0);
 };
@@ -230,6 +313,9 @@ bool SaveStore::Save(std::string_view key, const T& value, const SaveSettings& s
     bool replaced = false;
     if (!file->document.Store(key, value, m_Types, m_Limits, error, replaced)) {
         ReportStoreError(*file, key, error);
+        if (file->batchDepth > 0) {
+            file->batchFailed = true;
+        }
         return false;
     }
     if (replaced) {

@@ -24,6 +24,9 @@ inline std::size_t SkipWhitespace(std::string_view text, std::size_t pos) {
 /// (overlong forms, surrogates and code points above U+10FFFF are invalid).
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
 
+/// Whether the whole text is valid UTF-8.
+bool IsValidUtf8(std::string_view text);
+
 /// Reads the string literal at text[pos] (a double quote) into `out`; on success `pos` is past the closing quote.
 bool DecodeString(std::string_view text, std::size_t& pos, std::string& out, const char*& error);
 

@@ -52,6 +52,11 @@ void SaveWriter::Name(std::string_view name) {
     if (m_NameWritten) {
         Fail("a member name was written without its value");
     }
+    if (name.empty()) {
+        // The reader takes an empty name for the end of the record, so the member could never be read back.
+        Fail("a record member has an empty name");
+        return;
+    }
     if (m_Frames.back().count++ > 0) {
         m_Out.push_back(',');
     }

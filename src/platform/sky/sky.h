@@ -1,13 +1,11 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/services/engine_event.h"
 #include "platform/sky/date_time.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// The sky of a scene: it keeps the calendar date and time, lets it pass with game time at its own day length,
 /// and raises its events as the clock passes them. Lighting and weather are the rendered client's; here the sky

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/services/engine_event.h"
 #include "platform/ui/selectable.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// A push button: a click on it runs `onClick`, when it is active and interactable.
 class Button : public Selectable, public IPointerClickHandler {

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// The root of an interface tree, covering the screen. Canvases with a higher sorting order lie on top; within
 /// a canvas, later elements in hierarchy order lie on top of earlier ones. A canvas inside another is part of it.

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// Fades and locks a whole subtree: its alpha multiplies the elements' own, and with `interactable` or
 /// `blocksRaycasts` off no element below takes input or is found by the pointer. `ignoreParentGroups` stops

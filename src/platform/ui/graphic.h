@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/math/color.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// Something an interface element shows. With `raycastTarget` on, the pointer finds the element by its
 /// rectangle (its object needs a RectTransform and must lie under a canvas).

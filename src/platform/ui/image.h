@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/data/enum_name.h"
 #include "platform/ui/graphic.h"
 
@@ -7,9 +8,6 @@
 #include <string>
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// A picture element: a sprite by name (empty: none), and for filled images the shown fraction 0..1 (a vitals
 /// bar).

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// The preferred, minimum and flexible sizes an element asks of its layout; -1 leaves one unset.
 class LayoutElement : public Component {

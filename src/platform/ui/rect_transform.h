@@ -1,13 +1,11 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/math/vector2.h"
 #include "platform/ui/rect.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// The rectangle of an interface element, anchored in its parent element's rectangle. Anchors and pivot are
 /// fractions of the parent's size; with both anchors at one point the element has the size `sizeDelta`, placed

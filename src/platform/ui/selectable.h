@@ -1,14 +1,12 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_events.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// The base of the elements a player operates (buttons, toggles, sliders): interactable or not, hovered,
 /// pressed and selected as the pointer goes. A press selects it in the event system when it is interactable.

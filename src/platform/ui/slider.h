@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/services/engine_event.h"
 #include "platform/ui/selectable.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// A value between a minimum and a maximum, whole numbers only when asked. Pressing or dragging along it sets
 /// the value from the pointer's place across its rectangle, left to right.

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/ui/graphic.h"
 
 #include <string>
 #include <string_view>
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// A text element. The text keeps its rich-text mark-up ("Turn <color=red>OFF</color>") as written; plainText()
 /// gives it without the tags.

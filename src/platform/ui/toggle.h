@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/data/designer_fields.h"
 #include "platform/services/engine_event.h"
 #include "platform/ui/selectable.h"
 
 namespace kindling {
-
-template <typename Base, typename Owner>
-class FieldList;
 
 /// An on/off switch: a click flips it. The check mark graphic is shown exactly while it is on.
 class Toggle : public Selectable, public IPointerClickHandler {

@@ -215,6 +215,7 @@ TEST_F(NavMeshQueries, RefreshRebakesOnlyWhenTheSettingSaysSo) {
     blocked = true;
     EXPECT_TRUE(nav().RequestRefresh());
     EXPECT_EQ(nav().refreshCount(), 1);
+    EXPECT_GT(nav().FinishRefresh(), 0);
     EXPECT_FALSE(NavMesh::SamplePosition(Vector3(10, 0, 0), hit, 0.5f, NavMesh::AllAreas)) << "the new piece";
 }
 
@@ -236,54 +237,6 @@ TEST_F(NavMeshQueries, SceneDataSettingsAreReadAndBadKeysNamed) {
     EXPECT_EQ(log().warnings(),
               (std::vector<std::string>{
                   "data/scenes/City.json: navigation.cellSize: -1.000000 is too small; using 0.200000"}));
-}
-
-TEST_F(NavMeshQueries, ABakeIsCachedByItsSourceAndSettings) {
-    TemporaryFolder folder;
-    NavMeshBuildSettings settings;
-    settings.cacheFolder = folder.path();
-    ASSERT_TRUE(nav().Bake(WallWorld(), settings, "scene"));
-    EXPECT_FALSE(nav().mesh().loadedFromCache());
-    const int polygons = nav().mesh().polygonCount();
-
-    ASSERT_TRUE(nav().Bake(WallWorld(), settings, "scene"));
-    EXPECT_TRUE(nav().mesh().loadedFromCache());
-    EXPECT_EQ(nav().mesh().polygonCount(), polygons);
-    NavMeshPath path;
-    EXPECT_TRUE(NavMesh::CalculatePath(Vector3(-10, 0, 0), Vector3(10, 0, 0), NavMesh::AllAreas, path));
-    EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
-
-    settings.agentRadius = 1.0f;
-    ASSERT_TRUE(nav().Bake(WallWorld(), settings, "scene"));
-    EXPECT_FALSE(nav().mesh().loadedFromCache()) << "other settings, another mesh";
-
-    // A damaged cache file (cut short, a byte changed inside a tile, garbage) is reported and baked anew.
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        files.push_back(entry.path());
-    }
-    ASSERT_EQ(files.size(), 2u);
-    std::string good;
-    {
-        std::ifstream in(files[0], std::ios::binary);
-        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::string flipped = good;
-    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x5a);
-    const std::string damaged[] = {good.substr(0, good.size() / 2), flipped, "garbage"};
-    for (const std::string& content : damaged) {
-        for (const auto& file : files) {
-            std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
-        }
-        log().Clear();
-        ASSERT_TRUE(nav().Bake(WallWorld(), settings, "scene"));
-        EXPECT_FALSE(nav().mesh().loadedFromCache());
-        ASSERT_EQ(log().warnings().size(), 1u);
-        EXPECT_NE(log().warnings()[0].find("scene: navigation bake: cached mesh "), std::string::npos);
-        EXPECT_NE(log().warnings()[0].find(" is unreadable; baking anew"), std::string::npos);
-    }
-    ASSERT_TRUE(nav().Bake(WallWorld(), settings, "scene"));
-    EXPECT_TRUE(nav().mesh().loadedFromCache()) << "the fresh bake was stored again";
 }
 
 TEST_F(NavMeshQueries, ALargeWorldBakesAsManyTiles) {

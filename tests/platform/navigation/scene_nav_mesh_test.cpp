@@ -139,7 +139,7 @@ TEST_F(SceneNavMeshTest, EachKindOfStaticColliderGivesItsShapeAndTheOthersNothin
                   std::vector<std::string>{});
         LoadNow(name);
         NavMeshSource source;
-        SceneNavMesh::Collect(engine(), source);
+        SceneNavMesh::Collect(engine(), source, "test");
         SCOPED_TRACE(c.object);
         ASSERT_EQ(!source.empty(), c.collected);
         if (c.collected) {
@@ -220,6 +220,62 @@ TEST_F(SceneNavMeshTest, TheNavigationBlockIsCheckedAndOnlyScenesWithOneBake) {
     EXPECT_FALSE(nav().hasMesh()) << "the old scene's mesh went with it";
     EXPECT_EQ(log().warnings(),
               std::vector<std::string>{"Void: navigation: the scene has no static colliders to bake a mesh from"});
+}
+
+// Grounds too large for the tile limit and objects beyond the world's bounds: each is reported, none hangs,
+// overflows or stops the program, and whatever else the scene holds is still baked where it can be.
+TEST_F(SceneNavMeshTest, HugeGroundsAndFarObjectsAreReportedAndNeverFatal) {
+    const struct {
+        const char* what;
+        const char* object; // one more object beside a 20 m yard ground
+        bool replacesYard;
+        bool mesh;
+        const char* error;
+    } cases[] = {
+        {"a ground 1e4 wide", R"({"name": "Plaza", "components": [{"type": "BoxCollider",
+            "fields": {"m_Center": [0, -0.5, 0], "m_Size": [1e4, 1, 1e4]}}]})",
+         true, false, "navigation bake: the world needs 152881 tiles, more than 16384; raise tileSize or cellSize"},
+        {"a ground 1e6 wide", R"({"name": "Plaza", "components": [{"type": "BoxCollider",
+            "fields": {"m_Center": [0, -0.5, 0], "m_Size": [1e6, 1, 1e6]}}]})",
+         true, false, "navigation bake: the world needs 1525917969 tiles, more than 16384; raise tileSize or cellSize"},
+        {"a ground 1e7 wide", R"({"name": "Plaza", "components": [{"type": "BoxCollider",
+            "fields": {"m_Center": [0, -0.5, 0], "m_Size": [1e7, 1, 1e7]}}]})",
+         false, true,
+         "navigation: BoxCollider on \"Plaza\" at (0, 0, 0) reaches beyond the world's bounds (1e+06 m "
+         "from the origin); left out of the mesh"},
+        {"a boulder at 1e20", R"({"name": "Boulder", "position": [1e20, 1, 9], "components": [
+            {"type": "SphereCollider", "fields": {"m_Radius": 1}}]})",
+         false, true,
+         "navigation: SphereCollider on \"Boulder\" at (1e+20, 1, 9) reaches beyond the world's bounds "
+         "(1e+06 m from the origin); left out of the mesh"},
+        {"a boulder at 3e38", R"({"name": "Boulder", "position": [3e38, 1, 3e38], "components": [
+            {"type": "BoxCollider", "fields": {"m_Size": [2, 2, 2]}}]})",
+         false, true,
+         "navigation: BoxCollider on \"Boulder\" at (3e+38, 1, 3e+38) reaches beyond the world's "
+         "bounds (1e+06 m from the origin); left out of the mesh"},
+        {"a boulder scaled by 3e38", R"({"name": "Boulder", "position": [5, 1, 5], "scale": [3e38, 3e38, 3e38],
+            "components": [{"type": "CapsuleCollider", "fields": {"m_Radius": 0.5, "m_Height": 2}}]})",
+         false, true,
+         "navigation: CapsuleCollider on \"Boulder\" at (5, 1, 5) reaches beyond the world's bounds "
+         "(1e+06 m from the origin); left out of the mesh"},
+    };
+    const std::string yard = R"({"name": "Yard", "components": [{"type": "BoxCollider",
+        "fields": {"m_Center": [0, -0.5, 0], "m_Size": [20, 1, 20]}}]})";
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string objects = c.replacesYard ? std::string(c.object) : yard + ", " + c.object;
+        const std::string name = "Far" + std::to_string(n++);
+        ASSERT_EQ(AddScene(R"({"name": ")" + name + R"(", "navigation": {}, "objects": [)" + objects + "]}",
+                           "data/scenes/" + name + ".json"),
+                  std::vector<std::string>{});
+        log().Clear();
+        LoadNow(name);
+        EXPECT_EQ(nav().hasMesh(), c.mesh);
+        EXPECT_EQ(log().errors(), std::vector<std::string>{name + ": " + c.error});
+        NavMeshHit hit;
+        EXPECT_EQ(NavMesh::SamplePosition(Vector3(3, 0.5f, 3), hit, 1.0f, NavMesh::AllAreas), c.mesh);
+    }
 }
 
 } // namespace

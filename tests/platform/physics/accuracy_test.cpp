@@ -106,6 +106,37 @@ TEST_F(Accuracy, ABodySpinsWithTheInertiaOfItsOwnShape) {
     }
 }
 
+TEST_F(Accuracy, ABodyOfTurnedPartsSpinsAboutItsPrincipalAxesAndKeepsItsOwnPose) {
+    world().SetGravity(Vector3::zero());
+    GameObject& plank = Make("Plank");
+    plank.transform().SetPosition({0, 5, 0});
+    GameObject& part = Make("Part", &plank);
+    part.transform().SetLocalRotation(Quaternion::Euler(0, 45, 0));
+    part.AddComponent<BoxCollider>().SetSize({1, 1, 4});
+    auto& body = plank.AddComponent<Rigidbody>();
+    body.SetMass(4.0f);
+    body.SetAngularDrag(0.0f);
+
+    // Along the plank it is light to turn (4/12 · 2), across it heavy (4/12 · 17), whatever the object's axes.
+    const Vector3 along = Quaternion::Euler(0, 45, 0) * Vector3::forward();
+    body.AddTorque(along * 0.5f, ForceMode::Impulse);
+    EXPECT_LT(Vector3::Distance(body.angularVelocity(), along * 0.75f), 1e-4f);
+    body.SetAngularVelocity(Vector3::zero());
+    body.AddTorque({0, 0.5f, 0}, ForceMode::Impulse);
+    const float spin = 0.5f / (4.0f / 12.0f * 17.0f);
+    EXPECT_LT(Vector3::Distance(body.angularVelocity(), {0, spin, 0}), 1e-5f);
+
+    RunSeconds(1.0f);
+    EXPECT_LT(Vector3::Distance(plank.transform().position(), {0, 5, 0}), 1e-4f);
+    const float turned = spin * 57.29578f;
+    EXPECT_LT(Quaternion::Angle(plank.transform().rotation(), Quaternion::Euler(0, turned, 0)), 0.05f)
+        << "the object keeps its own axes; only the body inside turns onto the principal ones";
+    EXPECT_LT(Quaternion::Angle(body.rotation(), plank.transform().rotation()), 0.01f);
+    EXPECT_LT(Quaternion::Angle(part.transform().rotation(), Quaternion::Euler(0, 45 + turned, 0)), 0.05f);
+    const Bounds box = part.GetComponent<BoxCollider>()->bounds();
+    EXPECT_LT(Vector3::Distance(box.center, {0, 5, 0}), 1e-4f) << "the part stays where the object says";
+}
+
 TEST_F(Accuracy, RayHitsOnSpheresCapsulesAndBoxesAreExact) {
     struct Case {
         const char* what;

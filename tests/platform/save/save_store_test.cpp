@@ -1,6 +1,7 @@
 #include "save_test_types.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace kindling::test {
 namespace {
@@ -53,6 +54,25 @@ TEST_F(SaveStoreTest, AnUntypedLoadIsCastByItsTag) {
     EXPECT_FALSE(store().LoadObject("nothing"));
 }
 
+TEST_F(SaveStoreTest, TypedKeysKeepTheirTypeAndTextTakesLiterals) {
+    constexpr SaveKey<float> health{"player vital health"};
+    constexpr SaveKey<std::string> name{"name"};
+    EXPECT_EQ(store().Load(health, 100.0f), 100.0f);
+    EXPECT_TRUE(store().Save(health, 42.5f));
+    EXPECT_TRUE(store().Save(name, "Kindling"));
+    EXPECT_TRUE(store().Save("motto", "keep warm"));
+    Restart();
+    EXPECT_EQ(store().Load(health, 100.0f), 42.5f);
+    EXPECT_EQ(store().Load(health), 42.5f);
+    EXPECT_EQ(store().LoadAs(health), 42.5f);
+    EXPECT_TRUE(store().KeyExists(health));
+    EXPECT_EQ(store().Load(name, "nobody"), "Kindling");
+    EXPECT_EQ(store().Load("motto", "none"), "keep warm");
+    EXPECT_EQ(store().Load("absent", "none"), "none");
+    EXPECT_EQ(store().LoadObject("motto").type(), "string");
+    EXPECT_TRUE(log().errors().empty());
+}
+
 TEST_F(SaveStoreTest, NamesOutsideTheSaveFolderAreRefused) {
     for (const char* name : {"../escape", "/etc/passwd", "a/../../b", "", "a//b", "..\\x"}) {
         log().Clear();
@@ -93,6 +113,71 @@ TEST_F(SaveStoreTest, ABatchWritesOnceAtItsCommitAndDropsItsStoresWithoutOne) {
     EXPECT_EQ(log().warnings().size(), 1u);
     Restart();
     EXPECT_EQ(store().Load<int>("a"), 2);
+}
+
+/// A record type the store was never told about.
+struct Unlisted {
+    int x = 0;
+    static void DescribeSave(RecordLayout<Unlisted>& layout) { layout.Field("x", &Unlisted::x); }
+};
+
+/// A record whose member has no name: written, it could never be read back.
+struct Nameless {
+    int x = 0;
+    static void DescribeSave(RecordLayout<Nameless>& layout) { layout.Field("", &Nameless::x); }
+};
+
+TEST_F(SaveStoreTest, AFailedStoreFailsItsWholeBatchWhichWritesNothing) {
+    store().Save("a", 1);
+    const std::string before = ReadRaw(PathOf());
+    {
+        SaveBatch batch = store().BeginBatch();
+        EXPECT_TRUE(store().Save("a", 2));
+        {
+            SaveBatch inner = store().BeginBatch();
+            EXPECT_FALSE(store().Save("thing", Unlisted{}));
+            EXPECT_TRUE(inner.Commit()) << "only the outermost batch writes, and decides";
+        }
+        EXPECT_TRUE(store().Save("b", 2));
+        EXPECT_FALSE(batch.Commit());
+    }
+    EXPECT_EQ(ReadRaw(PathOf()), before);
+    EXPECT_EQ(store().Load<int>("a"), 1) << "the store's copy is back to the last written file";
+    EXPECT_FALSE(store().KeyExists("b"));
+    ASSERT_EQ(log().errors().size(), 2u);
+    EXPECT_EQ(log().errors()[1],
+              "Save file \"" + PathOf() + "\": a store of the batch failed; none of the batch's stores are written.");
+
+    SaveBatch next = store().BeginBatch(); // the failure belonged to that batch only
+    store().Save("b", 3);
+    EXPECT_TRUE(next.Commit());
+    Restart();
+    EXPECT_EQ(store().Load<int>("b"), 3);
+}
+
+TEST_F(SaveStoreTest, WhatCouldNeverBeReadBackIsRefusedWhenWritten) {
+    store().types().Register<Nameless>("Nameless");
+    store().Save("kept", 1);
+    const std::string before = ReadRaw(PathOf());
+    struct Case {
+        const char* what;
+        std::function<bool()> save;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"a member named \"\"", [&] { return store().Save("record", Nameless{}); },
+         "cannot store key \"record\": a record member has an empty name."},
+        {"a key that is not UTF-8", [&] { return store().Save("bad \xff key", 1); },
+         "cannot store key \"bad \xff key\": the key is not valid UTF-8, so it could never be found again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log().Clear();
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(log().errors(), std::vector<std::string>{"Save file \"" + PathOf() + "\": " + c.error});
+        EXPECT_EQ(ReadRaw(PathOf()), before);
+    }
+    EXPECT_EQ(store().Keys(), std::vector<std::string>{"kept"});
 }
 
 // Saves one key per frame inside a batch, as the game's save sequence does, and commits after the last.
