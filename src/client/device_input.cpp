@@ -192,8 +192,15 @@ void DeviceInput::Handle(const SDL_Event& event, bool overUi) {
         }
         EventSystem& events = m_Engine.System<EventSystem>();
         const Vector2 at(point.x, height - point.y);
-        m_Engine.System<Overlay>().Click(point);
-        if (events.Raycast(at)) {
+        Overlay& overlay = m_Engine.System<Overlay>();
+        bool onOverlay = false;
+        for (size_t i = 0; i < overlay.widgetCount(); ++i) {
+            onOverlay = onOverlay || (overlay.widgets()[i].kind != Overlay::Kind::Label &&
+                                      overlay.widgets()[i].rect.Contains(point));
+        }
+        if (onOverlay) {
+            overlay.Click(point);
+        } else if (events.Raycast(at)) {
             events.PointerDown(at);
         } else {
             // A press on the world takes the mouse for looking, as play does.
