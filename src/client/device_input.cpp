@@ -1,7 +1,7 @@
 #include "client/device_input.h"
 
 #include "platform/engine/engine.h"
-#include "platform/input/touch_layout.h"
+#include "platform/input/touch_controls.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/gui.h"
 
@@ -77,33 +77,24 @@ Vector2 DeviceInput::WindowSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-Vector2 DeviceInput::ControlCentre(const TouchControl& control) const {
-    const Vector2 size = WindowSize();
-    return {control.anchor.x * size.x, (1.0f - control.anchor.y) * size.y};
-}
-
-float DeviceInput::ControlRadius(const TouchControl& control) const {
-    return control.size * WindowSize().y * 0.5f;
+const std::vector<TouchControl>& DeviceInput::Controls() const {
+    return m_Input.touchControls().controls();
 }
 
 int DeviceInput::ControlAt(Vector2 point) const {
-    const auto& controls = m_Engine.System<TouchLayout>().controls();
-    for (size_t i = 0; i < controls.size(); ++i) {
-        const Vector2 d = point - ControlCentre(controls[i]);
-        if (d.sqrMagnitude() <= ControlRadius(controls[i]) * ControlRadius(controls[i])) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    const Vector2 size = WindowSize();
+    const TouchControl* control = m_Input.touchControls().At({point.x / size.x, point.y / size.y});
+    return control ? static_cast<int>(control - Controls().data()) : -1;
 }
 
 void DeviceInput::Press(int control, Vector2 point) {
-    const TouchControl& c = m_Engine.System<TouchLayout>().controls()[static_cast<size_t>(control)];
+    const TouchControl& c = Controls()[static_cast<size_t>(control)];
     m_ActiveControl = control;
-    m_LastPoint = point;
+    m_LastPoint = m_PressPoint = point;
+    m_PadMotion = Vector2::zero();
     m_States[static_cast<size_t>(control)].held = true;
-    if (c.kind == TouchControl::Kind::Button) {
-        m_Input.SetKey(c.key, true);
+    if (c.kind == TouchControlKind::Button) {
+        m_Input.touchControls().Touch(m_Input, c.name, true);
     }
 }
 
@@ -111,20 +102,14 @@ void DeviceInput::Release() {
     if (m_ActiveControl < 0) {
         return;
     }
-    const TouchControl& c = m_Engine.System<TouchLayout>().controls()[static_cast<size_t>(m_ActiveControl)];
-    ControlState& state = m_States[static_cast<size_t>(m_ActiveControl)];
-    state = {};
-    if (c.kind == TouchControl::Kind::Button) {
-        m_Input.SetKey(c.key, false);
-    } else if (c.kind == TouchControl::Kind::Stick) {
-        m_Input.SetAxisValue(c.axisX, 0.0f);
-        m_Input.SetAxisValue(c.axisY, 0.0f);
-    }
+    const TouchControl& c = Controls()[static_cast<size_t>(m_ActiveControl)];
+    m_States[static_cast<size_t>(m_ActiveControl)] = {};
+    m_Input.touchControls().Touch(m_Input, c.name, false);
     m_ActiveControl = -1;
 }
 
 void DeviceInput::Handle(const SDL_Event& event, bool overUi) {
-    const auto& controls = m_Engine.System<TouchLayout>().controls();
+    const auto& controls = Controls();
     m_States.resize(controls.size());
     const float height = WindowSize().y;
     switch (event.type) {
@@ -145,18 +130,22 @@ void DeviceInput::Handle(const SDL_Event& event, bool overUi) {
             m_MouseY -= static_cast<float>(event.motion.yrel) * kMouseScale;
         } else if (m_ActiveControl >= 0) {
             const TouchControl& c = controls[static_cast<size_t>(m_ActiveControl)];
-            if (c.kind == TouchControl::Kind::Stick) {
-                Vector2 offset = (point - ControlCentre(c)) / ControlRadius(c);
+            const Vector2 size = WindowSize();
+            if (c.kind == TouchControlKind::Stick) {
+                // The thumb's offset from the stick's centre, -1..1 at its edge, up positive.
+                const Vector2 centre((c.position.x + c.size.x * 0.5f) * size.x,
+                                     (c.position.y + c.size.y * 0.5f) * size.y);
+                const float radius = std::max(1.0f, std::min(c.size.x * size.x, c.size.y * size.y) * 0.5f);
+                Vector2 offset = (point - centre) / radius;
                 offset.y = -offset.y;
                 if (offset.sqrMagnitude() > 1.0f) {
                     offset = offset.normalized();
                 }
                 m_States[static_cast<size_t>(m_ActiveControl)].offset = offset;
-                m_Input.SetAxisValue(c.axisX, offset.x);
-                m_Input.SetAxisValue(c.axisY, offset.y);
-            } else if (c.kind == TouchControl::Kind::Pad) {
-                m_MouseX += (point.x - m_LastPoint.x) * kMouseScale;
-                m_MouseY -= (point.y - m_LastPoint.y) * kMouseScale;
+                m_Input.touchControls().Touch(m_Input, c.name, true, offset);
+            } else if (c.kind == TouchControlKind::Pad) {
+                m_PadMotion.x += (point.x - m_LastPoint.x) * kMouseScale;
+                m_PadMotion.y -= (point.y - m_LastPoint.y) * kMouseScale;
             }
             m_LastPoint = point;
         } else {
@@ -177,7 +166,14 @@ void DeviceInput::Handle(const SDL_Event& event, bool overUi) {
         }
         if (!down) {
             if (m_ActiveControl >= 0) {
+                // A click on the look pad that does not drag takes the mouse for looking, as play does.
+                const bool clickedPad =
+                    Controls()[static_cast<size_t>(m_ActiveControl)].kind == TouchControlKind::Pad &&
+                    (point - m_PressPoint).sqrMagnitude() < 16.0f;
                 Release();
+                if (clickedPad) {
+                    m_Input.SetLockState(CursorLockMode::Locked);
+                }
             } else {
                 m_Engine.System<EventSystem>().PointerUp({point.x, height - point.y});
             }
@@ -223,7 +219,7 @@ void DeviceInput::Handle(const SDL_Event& event, bool overUi) {
 }
 
 void DeviceInput::BeginFrame() {
-    m_States.resize(m_Engine.System<TouchLayout>().controls().size());
+    m_States.resize(Controls().size());
     const bool lock = m_Input.lockState() == CursorLockMode::Locked;
     if (lock != m_Locked) {
         m_Locked = lock;
@@ -236,6 +232,11 @@ void DeviceInput::BeginFrame() {
     m_Input.SetAxisValue("Mouse Y", m_MouseY);
     m_Input.SetAxisValue("Mouse ScrollWheel", m_Wheel);
     m_MouseX = m_MouseY = m_Wheel = 0.0f;
+    if (m_ActiveControl >= 0 && Controls()[static_cast<size_t>(m_ActiveControl)].kind == TouchControlKind::Pad) {
+        m_Input.touchControls().Touch(m_Input, Controls()[static_cast<size_t>(m_ActiveControl)].name, true,
+                                      m_PadMotion);
+        m_PadMotion = Vector2::zero();
+    }
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     m_Input.SetMousePosition({static_cast<float>(x), WindowSize().y - static_cast<float>(y), 0.0f});

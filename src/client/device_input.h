@@ -15,8 +15,9 @@ struct TouchControl;
 /// Feeds the keyboard, the mouse and the on-screen touch controls into the input layer, by the key codes and
 /// axis names the input set uses. Mouse motion drives "Mouse X" and "Mouse Y" while the cursor is locked, the
 /// wheel "Mouse ScrollWheel". While the cursor is free, a press on a touch control works it, a press on the
-/// interface goes to the interface's pointer and the overlay, and a press anywhere else locks the cursor; Escape
-/// frees it. The cursor follows the layer's lock state, which the game may set too.
+/// interface goes to the interface's pointer and the overlay, and a press anywhere else locks the cursor (so does
+/// a click on the look pad that does not drag); Escape frees it. The cursor follows the layer's lock state, which the
+/// game may set too.
 class DeviceInput {
 public:
     DeviceInput(Engine& engine, SDL_Window* window);
@@ -31,7 +32,7 @@ public:
         /// The thumb's offset from a stick's centre, -1..1.
         Vector2 offset;
     };
-    /// One per control of the touch layout, in its order.
+    /// One per on-screen control of the input layer, in its order.
     const std::vector<ControlState>& controlStates() const { return m_States; }
     bool cursorLocked() const { return m_Locked; }
 
@@ -40,9 +41,8 @@ private:
     int ControlAt(Vector2 point) const;
     void Press(int control, Vector2 point);
     void Release();
-    Vector2 ControlCentre(const TouchControl& control) const;
-    float ControlRadius(const TouchControl& control) const;
     Vector2 WindowSize() const;
+    const std::vector<TouchControl>& Controls() const;
 
     Engine& m_Engine;
     SDL_Window* m_Window;
@@ -51,6 +51,9 @@ private:
     bool m_Locked = false;
     int m_ActiveControl = -1;
     Vector2 m_LastPoint;
+    Vector2 m_PressPoint;
+    /// The active pad's motion this frame, in axis units.
+    Vector2 m_PadMotion;
     std::vector<ControlState> m_States;
 };
 

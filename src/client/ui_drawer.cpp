@@ -1,7 +1,8 @@
 #include "client/ui_drawer.h"
 
 #include "platform/engine/engine.h"
-#include "platform/input/touch_layout.h"
+#include "platform/input/input_layer.h"
+#include "platform/input/touch_controls.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -132,31 +133,35 @@ void UiDrawer::DrawOverlayWidgets(ImDrawList& list) {
 }
 
 void UiDrawer::DrawTouchControls(ImDrawList& list, const DeviceInput& input) {
-    const auto& controls = m_Engine.System<TouchLayout>().controls();
+    const auto& controls = m_Engine.System<InputLayer>().touchControls().controls();
     const auto& states = input.controlStates();
     const float w = ImGui::GetIO().DisplaySize.x, h = ImGui::GetIO().DisplaySize.y;
     for (size_t i = 0; i < controls.size(); ++i) {
         const TouchControl& c = controls[i];
         const bool held = i < states.size() && states[i].held;
-        const ImVec2 centre(c.anchor.x * w, (1.0f - c.anchor.y) * h);
-        const float radius = c.size * h * 0.5f;
+        // Places are fractions of the screen from the top left, as ImGui's pixels run.
+        const ImVec2 a(c.position.x * w, c.position.y * h),
+            b((c.position.x + c.size.x) * w, (c.position.y + c.size.y) * h);
+        const ImVec2 centre((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        const float radius = std::min(b.x - a.x, b.y - a.y) * 0.5f;
         const ImU32 fill = held ? IM_COL32(255, 255, 255, 90) : IM_COL32(255, 255, 255, 40);
         const ImU32 rim = IM_COL32(255, 255, 255, 140);
-        if (c.kind == TouchControl::Kind::Pad) {
-            list.AddRect(ImVec2(centre.x - radius, centre.y - radius), ImVec2(centre.x + radius, centre.y + radius),
-                         IM_COL32(255, 255, 255, held ? 80 : 30), 12.0f, 0, 2.0f);
+        if (c.kind == TouchControlKind::Pad) {
+            list.AddRect(a, b, IM_COL32(255, 255, 255, held ? 60 : 20), 12.0f, 0, 2.0f);
         } else {
             list.AddCircleFilled(centre, radius, fill, 40);
             list.AddCircle(centre, radius, rim, 40, 2.0f);
         }
-        if (c.kind == TouchControl::Kind::Stick) {
+        if (c.kind == TouchControlKind::Stick) {
             const Vector2 offset = i < states.size() ? states[i].offset : Vector2();
             list.AddCircleFilled(ImVec2(centre.x + offset.x * radius, centre.y - offset.y * radius), radius * 0.4f,
                                  IM_COL32(255, 255, 255, 150), 32);
         }
         const ImVec2 label = ImGui::CalcTextSize(c.name.c_str());
-        list.AddText(ImVec2(centre.x - label.x * 0.5f, centre.y - label.y * 0.5f), IM_COL32(255, 255, 255, 220),
-                     c.name.c_str());
+        const ImVec2 at = c.kind == TouchControlKind::Pad
+                              ? ImVec2(a.x + 8, a.y + 8)
+                              : ImVec2(centre.x - label.x * 0.5f, centre.y - label.y * 0.5f);
+        list.AddText(at, IM_COL32(255, 255, 255, 220), c.name.c_str());
     }
 }
 

@@ -6,7 +6,6 @@
 #include "platform/data/template_library.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_layer.h"
-#include "platform/input/touch_layout.h"
 #include "platform/localisation/localisation.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/physics/physics_assets.h"
@@ -53,7 +52,6 @@ void BuildEngineSystems(Engine& engine) {
     engine.AddSystem<SaveStore>();
     engine.AddSystem<Analytics>();
     engine.AddSystem<RenderSystem>();
-    engine.AddSystem<TouchLayout>();
 }
 
 } // namespace kindling
