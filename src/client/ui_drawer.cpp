@@ -8,6 +8,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_element.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -44,7 +45,7 @@ void UiDrawer::Draw(const DeviceInput& input, const FrameTimes& times, bool show
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     for (const Canvas* canvas : canvases) {
         if (canvas->isActiveAndEnabled()) {
-            DrawObject(list, canvas->gameObject(), 1.0f);
+            DrawObject(list, canvas->gameObject(), 1.0f, 0.0f);
         }
     }
     DrawOverlayWidgets(list);
@@ -56,7 +57,7 @@ void UiDrawer::Draw(const DeviceInput& input, const FrameTimes& times, bool show
     }
 }
 
-void UiDrawer::DrawObject(ImDrawList& list, const GameObject& object, float alpha) {
+void UiDrawer::DrawObject(ImDrawList& list, const GameObject& object, float alpha, float shift) {
     if (!object.alive() || !object.activeInHierarchy()) {
         return;
     }
@@ -65,14 +66,26 @@ void UiDrawer::DrawObject(ImDrawList& list, const GameObject& object, float alph
     }
     const float screenHeight = static_cast<float>(m_Engine.screen().height);
     if (const RectTransform* rect = object.GetComponent<RectTransform>(); rect && alpha > 0.0f) {
-        const Rect r = rect->worldRect();
+        Rect r = rect->worldRect();
+        r.y -= shift;
         const ImVec2 a = TopLeft(r, screenHeight), b = BottomRight(r, screenHeight);
         if (const Image* image = object.GetComponent<Image>(); image && image->enabled()) {
             float right = b.x;
             if (image->type() == Image::Type::Filled) {
                 right = a.x + (b.x - a.x) * std::clamp(image->fillAmount(), 0.0f, 1.0f);
             }
-            list.AddRectFilled(a, ImVec2(right, b.y), ToImColor(image->color(), alpha));
+            if (image->sprite().empty()) {
+                list.AddRectFilled(a, ImVec2(right, b.y), ToImColor(image->color(), alpha));
+            } else {
+                // Sprites are not drawn yet: a darker panel in the image's colour, labelled with the sprite's name.
+                const Color c = image->color();
+                list.AddRectFilled(a, ImVec2(right, b.y),
+                                   ToImColor(Color(c.r * 0.45f, c.g * 0.45f, c.b * 0.45f, c.a), alpha));
+                list.PushClipRect(a, b, true);
+                list.AddText(ImGui::GetFont(), 11.0f, ImVec2(a.x + 2, a.y + 2), IM_COL32(230, 230, 230, 200 * alpha),
+                             image->sprite().c_str());
+                list.PopClipRect();
+            }
         }
         if (const Slider* slider = object.GetComponent<Slider>(); slider && slider->enabled()) {
             const float mid = (a.y + b.y) * 0.5f, knob = std::max(4.0f, (b.y - a.y) * 0.5f);
@@ -98,8 +111,21 @@ void UiDrawer::DrawObject(ImDrawList& list, const GameObject& object, float alph
                          std::max(1.0f, b.x - a.x));
         }
     }
+    // Lines with a LayoutElement stack down from the top of their parent, in order, as a message list does.
+    const RectTransform* parentRect = object.GetComponent<RectTransform>();
+    const float top = parentRect ? parentRect->worldRect().yMax() - shift : 0.0f;
+    float stacked = 0.0f;
     for (const Transform* child : object.transform().children()) {
-        DrawObject(list, child->gameObject(), alpha);
+        const GameObject& go = child->gameObject();
+        const LayoutElement* layout = go.GetComponent<LayoutElement>();
+        const RectTransform* childRect = go.GetComponent<RectTransform>();
+        if (!layout || !childRect || !parentRect || !go.activeInHierarchy()) {
+            DrawObject(list, go, alpha, shift);
+            continue;
+        }
+        const Rect own = childRect->worldRect();
+        DrawObject(list, go, alpha, own.yMax() - (top - stacked));
+        stacked += layout->preferredHeight() > 0.0f ? layout->preferredHeight() : own.height;
     }
 }
 

@@ -18,7 +18,8 @@ struct FrameTimes {
 };
 
 /// Draws the engine's interface model through ImGui: every root canvas by sorting order with its elements in
-/// hierarchy order (images as coloured rectangles filled by their fill amount, texts, toggles, sliders), the
+/// hierarchy order (images as coloured rectangles filled by their fill amount, texts, toggles, sliders; children
+/// with a LayoutElement stacked from their parent's top, each its preferred height tall), the
 /// immediate-mode overlay's widgets of the frame, the touch controls while the cursor is free, and the frame
 /// overlay. Call between ImGui::NewFrame and ImGui::Render.
 class UiDrawer {
@@ -28,7 +29,8 @@ public:
     void Draw(const DeviceInput& input, const FrameTimes& times, bool showFrameOverlay, bool showTouchControls);
 
 private:
-    void DrawObject(ImDrawList& list, const GameObject& object, float alpha);
+    /// `shift` moves the object's rectangles (and its children's) down by that many pixels, for stacked lines.
+    void DrawObject(ImDrawList& list, const GameObject& object, float alpha, float shift);
     void DrawOverlayWidgets(ImDrawList& list);
     void DrawTouchControls(ImDrawList& list, const DeviceInput& input);
     void DrawFrameOverlay(const FrameTimes& times);
