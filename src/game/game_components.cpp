@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "crafting/crafting_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
 #include "events/game_controller.h"
@@ -38,6 +39,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<AnalyticManager>();
 
     RegisterItemComponents(registry);
+    RegisterCraftingComponents(registry);
 }
 
 } // namespace kindling

@@ -30,6 +30,7 @@ std::string CategoryName(ItemCategoryEnums category);
 
 /// Where an item is crafted. There is no member 0.
 enum class CraftingLocation : int { Player = 1, Tool = 2, Marksman = 3, Reloading = 4, Engineering = 5 };
+std::span<const EnumName> EnumNamesOf(CraftingLocation);
 
 class RequiredItem {
 public:

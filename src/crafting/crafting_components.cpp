@@ -1,0 +1,22 @@
+#include "crafting/crafting_components.h"
+
+#include "crafting/crafting_processor.h"
+#include "crafting/crafting_queue.h"
+#include "crafting/crafting_table.h"
+#include "crafting/queue_element.h"
+#include "items/item_container.h"
+#include "items/loot_object.h"
+#include "platform/data/component_registry.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace kindling {
+
+void RegisterCraftingComponents(ComponentRegistry& registry) {
+    registry.Register<CraftingProcessor>();
+    registry.Register<CraftingTable>();
+    registry.Register<CraftingQueue>();
+    registry.Register<QueueElement>();
+}
+
+} // namespace kindling
