@@ -193,7 +193,8 @@ void BM_RefreshOnePiece(benchmark::State& state) {
     state.counters["full_bake_ms"] = fullBake * 1e3;
     state.counters["refresh_per_bake"] = refresh / fullBake;
 }
-BENCHMARK(BM_RefreshOnePiece)->Unit(benchmark::kMillisecond);
+// The work is on the worker thread: the main thread's CPU time would say nothing.
+BENCHMARK(BM_RefreshOnePiece)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// The same mesh read back from the bake cache, as every load after the first does.
 void BM_LoadCityFromCache(benchmark::State& state) {
