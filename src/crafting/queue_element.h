@@ -5,6 +5,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 #include <memory>
 #include <string>

@@ -15,6 +15,7 @@
 #include "player/input_manager.h"
 #include "player/player_body_components.h"
 #include "player/player_vitals.h"
+#include "research/research_components.h"
 #include "research/research_controller.h"
 #include "world/lamp.h"
 #include "world/progress_manager.h"
@@ -45,6 +46,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
 
     RegisterItemComponents(registry);
     RegisterCraftingComponents(registry);
+    RegisterResearchComponents(registry);
 }
 
 std::span<const DesignerTable> GameTables() {

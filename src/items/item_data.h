@@ -36,6 +36,10 @@ class RequiredItem {
 public:
     RequiredItem() = default;
     RequiredItem(std::string name, int amount) : m_Name(std::move(name)), m_Amount(amount) {}
+    template <typename Fields>
+    static void DescribeFields(Fields& f) {
+        f.Field("m_Name", &RequiredItem::m_Name).Field("m_Amount", &RequiredItem::m_Amount);
+    }
     const std::string& Name() const { return m_Name; }
     int Amount() const { return m_Amount; }
     /// The translation of "Item Database/" + the name.
