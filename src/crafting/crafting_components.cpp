@@ -1,5 +1,7 @@
 #include "crafting/crafting_components.h"
 
+#include "crafting/anvil.h"
+#include "crafting/anvil_gui.h"
 #include "crafting/crafting_processor.h"
 #include "crafting/crafting_queue.h"
 #include "crafting/crafting_table.h"
@@ -17,6 +19,8 @@ void RegisterCraftingComponents(ComponentRegistry& registry) {
     registry.Register<CraftingTable>();
     registry.Register<CraftingQueue>();
     registry.Register<QueueElement>();
+    registry.Register<Anvil>();
+    registry.Register<AnvilGUI>();
 }
 
 } // namespace kindling
