@@ -2,10 +2,13 @@
 
 #include "crafting/anvil.h"
 #include "crafting/anvil_gui.h"
+#include "crafting/crafting_menu.h"
 #include "crafting/crafting_processor.h"
 #include "crafting/crafting_queue.h"
+#include "crafting/crafting_queue_handler.h"
 #include "crafting/crafting_table.h"
 #include "crafting/queue_element.h"
+#include "crafting/recipe_slot.h"
 #include "items/item_container.h"
 #include "items/loot_object.h"
 #include "platform/data/component_registry.h"
@@ -20,6 +23,13 @@ void RegisterCraftingComponents(ComponentRegistry& registry) {
     registry.Register<CraftingQueue>();
     registry.Register<QueueElement>();
     registry.Register<Anvil>();
+    registry.Register<CraftingCategoryButton>();
+    registry.Register<CraftingListHandler>();
+    registry.Register<RecipeSlot>();
+    registry.Register<CraftingInspector>();
+    registry.Register<CraftingQueueHandler>();
+    registry.Register<CraftingQueueElement>();
+    registry.Register<CraftingGUI>();
     registry.Register<AnvilGUI>();
 }
 
