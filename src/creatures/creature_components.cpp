@@ -1,6 +1,8 @@
 #include "creatures/creature_components.h"
 
 #include "creatures/ai_animator.h"
+#include "creatures/ai_brain.h"
+#include "creatures/ai_settings.h"
 #include "creatures/entity_death_handler.h"
 #include "creatures/entity_vitals.h"
 #include "creatures/loot_on_death.h"
@@ -21,6 +23,8 @@ void RegisterCreatureComponents(ComponentRegistry& registry) {
     registry.Register<LootOnDeath>();
     registry.Register<Ragdoll>();
     registry.Register<AIAnimator>();
+    registry.Register<AIBrain>();
+    registry.Register<AISettings>();
 }
 
 } // namespace kindling

@@ -1,5 +1,6 @@
 #include "creatures/entity_detection.h"
 
+#include "creatures/ai_brain.h"
 #include "creatures/help_strings.h"
 #include "events/obstacle_event_handler.h"
 #include "events/player_event_handler.h"
@@ -72,6 +73,10 @@ bool EntityDetection::Blocked(Vector3 point, LayerMask mask, const GameObject* t
     }
     const Collider* collider = hit.collider.get();
     return !(collider && target && BelongsTo(*collider, target));
+}
+
+void EntityDetection::Update(AIBrain& brain) {
+    Update(brain.WorldState());
 }
 
 void EntityDetection::Update(StateData& worldState) {

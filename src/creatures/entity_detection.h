@@ -1,6 +1,7 @@
 #pragma once
 
 #include "creatures/state_data.h"
+#include "platform/data/layer_mask_field.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/layers.h"
 #include "platform/engine/ref.h"
