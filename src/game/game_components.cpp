@@ -11,8 +11,11 @@
 #include "items/item_components.h"
 #include "platform/data/component_registry.h"
 #include "player/generic_vitals.h"
+#include "player/input_manager.h"
+#include "player/player_body_components.h"
 #include "player/player_vitals.h"
 #include "research/research_controller.h"
+#include "world/lamp.h"
 #include "world/progress_manager.h"
 
 namespace kindling {
@@ -29,15 +32,24 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // vitals
     registry.Register<GenericVitals>();
     registry.Register<PlayerVitals>();
+    RegisterPlayerBodyComponents(registry);
 
     // scene-wide managers
     registry.Register<GameController>();
     registry.Register<GUIController>();
     registry.Register<ResearchController>();
     registry.Register<ProgressManager>();
+    registry.Register<Lamp>();
     registry.Register<AnalyticManager>();
 
     RegisterItemComponents(registry);
+}
+
+std::span<const DesignerTable> GameTables() {
+    static constexpr DesignerTable kTables[] = {
+        {InputManager::kInputSetFile, &InputManager::LoadInputSet},
+    };
+    return kTables;
 }
 
 } // namespace kindling

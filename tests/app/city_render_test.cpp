@@ -36,7 +36,8 @@ TEST(CityRender, ThePlayersCameraSunAndRenderersAreInPlace) {
     Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->gameObject().name(), "World Camera");
-    EXPECT_EQ(camera->transform().parent()->gameObject().name(), "Male_Player");
+    EXPECT_EQ(camera->transform().parent()->gameObject().name(), "Look Root") << "the eyes the view turns";
+    EXPECT_EQ(camera->transform().root().gameObject().name(), "Male_Player");
     EXPECT_EQ(GameController::WorldCamera(), camera);
 
     const GameObject* sun = engine.Find("Directional Light");

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace kindling::test {
 namespace {
@@ -88,10 +91,10 @@ TEST_F(RunnerTest, TheDemoPlaysTheCityWithTheScriptOfTheDataFolder) {
     options.statusInterval = 1.0f;
     ASSERT_EQ(Run(options), 0) << m_Err.str();
     const std::string out = m_Out.str();
-    // The status lines show what the script gives the player: walking, looking, running.
+    // The status lines show what the script gives the player: walking, running, looking.
     EXPECT_THAT(out, ::testing::HasSubstr("[t=1.00s frame=60 "));
-    EXPECT_THAT(out, ::testing::HasSubstr(" keys=W axes=(Vertical 1.00, Mouse X 0.50)\n"));
     EXPECT_THAT(out, ::testing::HasSubstr(" keys=W,LeftShift axes=(Vertical 1.00)\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr(" axes=(Mouse X 0.60)\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("scene=\"City\" quit=yes\n"));
 
     std::filesystem::copy(SourceDataFolder(), m_Folder / "data", std::filesystem::copy_options::recursive);
@@ -133,7 +136,8 @@ TEST_F(RunnerTest, StatusLinesFollowThePlayerOfTheShippedCity) {
     std::getline(lines, second);
     EXPECT_THAT(first, ::testing::StartsWith("[t=60.00s frame=3600 "));
     EXPECT_THAT(first, ::testing::HasSubstr(
-                           "] health=100.00 stamina=100.00 hunger=95.80 thirst=100.00 position=(0.00, 1.00, 0.00)"));
+                           "] health=100.00 stamina=100.00 hunger=95.80 thirst=100.00 position=(0.00, 0.00, -6.00) "
+                           "look=(0.00, 0.00, 1.00)"));
     EXPECT_THAT(second, ::testing::StartsWith("[t=120.00s frame=7200 "));
     EXPECT_THAT(second, ::testing::HasSubstr(" hunger=91.60 "));
 }
@@ -152,6 +156,15 @@ TEST_F(RunnerTest, AnInputScriptCanEndTheRun) {
     EXPECT_EQ(Run(options), 1) << "a folder is no script";
     EXPECT_EQ(m_Err.str(), "error: " + options.inputScript + ": is a folder, not an input script\n" +
                                "kindling: the input script \"" + options.inputScript + "\" cannot be played\n");
+
+    // A pipe the user names (`--input <(...)`) is read to its end.
+    options.inputScript = m_Folder / "pipe";
+    ASSERT_EQ(::mkfifo(options.inputScript.c_str(), 0600), 0);
+    std::thread writer([path = options.inputScript] { std::ofstream(path) << "at 0.25s quit\n"; });
+    const int code = Run(options);
+    writer.join();
+    EXPECT_EQ(code, 0) << m_Err.str();
+    EXPECT_THAT(m_Out.str(), ::testing::StartsWith("summary: frames=15 "));
 }
 
 TEST_F(RunnerTest, UnusableDataScriptsOrScenesEndTheRunWithAnError) {
