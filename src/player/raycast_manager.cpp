@@ -1,5 +1,6 @@
 #include "player/raycast_manager.h"
 
+#include "platform/engine/log.h"
 #include "platform/physics/physics_world.h"
 #include "player/interactable_object.h"
 #include "player/raycast_data.h"
@@ -21,6 +22,9 @@ bool Outlived(const RaycastData& data) {
 } // namespace
 
 void RaycastManager::Start() {
+    if (!m_WorldCamera) {
+        Log::Error("RaycastManager on \"" + name() + "\": no world camera is set, so nothing is looked at.");
+    }
     if (PlayerEventHandler* player = Player()) {
         player->InteractOnce.SetTryer(Bind<&RaycastManager::Try_InteractOnce>(this));
         player->Sleep.AddStartListener(Bind<&RaycastManager::OnStart_Sleep>(this));

@@ -46,11 +46,12 @@ TEST(DesignerDataTest, TheShippedDataLoadsWithoutAnErrorAndABrokenCopyDoesNot) {
                   "data/templates/player.json: templates[0].layer: unknown layer \"Player\"",
                   "data/templates/player.json: templates[0].components[5].fields.m_LayerMask: unknown layers "
                   "\"Hitbox\", \"Building\", \"Creature\", \"Ground\"",
+                  "data/templates/world.json: templates[1].layer: unknown layer \"Ladder\"",
                   // the City's instance of the player template meets the template's error again:
                   // it is reported and counted once
                   "data/scenes/City.json: objects[1].layer: unknown layer \"Ground\"",
               }));
-    EXPECT_EQ(errors.count(), 6u);
+    EXPECT_EQ(errors.count(), 7u);
 }
 
 } // namespace

@@ -175,6 +175,15 @@ TEST_F(RaycastTest, TriggersStopTheRayOnlyOnTheLayersItTests) {
     EXPECT_EQ(Frame(), Calls{"start A"}) << "off the mask, the trigger is looked through";
 }
 
+TEST_F(RaycastTest, WithoutACameraNothingIsLookedAtAndTheDataSaysSo) {
+    GameObject& other = Make("Other Player");
+    other.AddComponent<PlayerEventHandler>();
+    other.AddComponent<RaycastManager>();
+    RunFrames(2);
+    EXPECT_EQ(log().errors(), std::vector<std::string>{"RaycastManager on \"Other Player\": no world camera is set, "
+                                                       "so nothing is looked at."});
+}
+
 TEST_F(RaycastTest, FallingAsleepClearsTheRecord) {
     Panel("A", 1.0f);
     Frame();

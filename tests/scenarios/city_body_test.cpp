@@ -229,6 +229,23 @@ TEST_F(CityBody, TheInventoryHoldsTheBodyAndClosingItFreesTheSameFrame) {
     EXPECT_FALSE(player->ViewLocked.Get());
 }
 
+TEST_F(CityBody, TheBarrierLadderIsClimbedAndTheRayLooksThroughIt) {
+    player->transform().SetPosition({-5.0f, 0.05f, 3.2f});
+    player->GetComponent<MouseLook>()->LookAngles = {0.0f, 0.0f};
+    RunFrames(5);
+    InputLayer& input = engine().System<InputLayer>();
+    input.SetKey(KeyCode::W, true);
+    RunFrames(45);
+    ASSERT_EQ(player->NearLadders.size(), 1u);
+    EXPECT_EQ(player->NearLadders.front()->gameObject().name(), "Barrier Ladder");
+    ASSERT_NE(player->RaycastData.Get(), nullptr);
+    EXPECT_EQ(player->RaycastData.Get()->HitObject()->name(), "Barrier") << "the ladder's trigger does not block";
+    RunFrames(60);
+    input.SetKey(KeyCode::W, false);
+    EXPECT_GT(player->transform().position().y, 1.0f) << "climbed";
+    EXPECT_FALSE(player->Walk.Active);
+}
+
 TEST_F(CityBody, TheStateHashSeesTheBodyMove) {
     const std::string before = StateHash(engine());
     EXPECT_EQ(StateHash(engine()), before);
