@@ -18,6 +18,7 @@
 #include "platform/data/data_errors.h"
 #include "platform/data/scene_manager.h"
 #include "platform/engine/engine.h"
+#include "shipped_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,9 +29,7 @@ namespace kindling {
 namespace {
 
 void BM_MenuRefreshRatio(benchmark::State& state) {
-    EngineSettings settings;
-    settings.dataFolder = KINDLING_DATA_DIR;
-    Engine engine(settings);
+    Engine engine(ShippedDataSettings("crafting"));
     engine.log().SetEchoToStderr(false);
     DataErrors errors;
     if (!LoadGameData(engine, errors) || !engine.System<SceneManager>().LoadScene("City")) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "items/item_property.h"
-#include "platform/data/field_codec.h"
+#include "platform/data/designer_fields.h"
 
 #include <memory>
 #include <span>
