@@ -2,6 +2,7 @@
 
 #include "crafting/crafting_holder.h"
 #include "crafting/crafting_processor.h"
+#include "crafting/ingredients.h"
 #include "events/game_controller.h"
 #include "events/player_event_handler.h"
 #include "items/inventory_controller.h"
@@ -140,23 +141,25 @@ void CraftingInspector::ShowRecipeInfo(const std::shared_ptr<ItemData>& itemData
     }
     const auto& ingredients = itemData->Recipe().RequiredItems();
     const int64_t units = std::max(m_Runtime.desiredAmount, 1);
+    const std::vector<int> held =
+        inventory ? CountIngredients(*inventory, itemData->Recipe()) : std::vector<int>(ingredients.size(), 0);
     for (size_t i = 0; i < m_RequiredItemsTable.size(); ++i) {
         RequiredItemRow& row = m_RequiredItemsTable[i];
-        auto set = [](const Ref<Text>& text, const std::string& value) {
-            if (Text* t = text.get()) {
-                t->SetText(value);
+        auto set = [](const Ref<Text>& text, std::string value) {
+            if (Text* t = text.get(); t && t->text() != value) {
+                t->SetText(std::move(value));
             }
         };
         if (i >= ingredients.size()) {
-            set(row.m_Amount, "");
-            set(row.m_Name, "");
-            set(row.m_Total, "");
-            set(row.m_Have, "");
+            set(row.m_Amount, {});
+            set(row.m_Name, {});
+            set(row.m_Total, {});
+            set(row.m_Have, {});
             continue;
         }
         const RequiredItem& ingredient = ingredients[i];
         const int64_t total = static_cast<int64_t>(ingredient.Amount()) * units;
-        const int have = inventory ? inventory->GetItemCount(ingredient.Name()) : 0;
+        const int have = held[i];
         std::string name = ingredient.DisplayName();
         set(row.m_Amount, std::to_string(ingredient.Amount()));
         set(row.m_Name, name.empty() ? ingredient.Name() : name);

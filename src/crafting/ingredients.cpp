@@ -4,6 +4,7 @@
 #include "items/inventory_controller.h"
 #include "items/item_container.h"
 #include "items/item_database.h"
+#include "items/savable_item.h"
 #include "platform/engine/log.h"
 
 #include <limits>
@@ -35,6 +36,31 @@ bool PlayerHasIngredients(InventoryController& inventory, const Recipe& recipe, 
         }
     }
     return true;
+}
+
+std::vector<int> CountIngredients(InventoryController& inventory, const Recipe& recipe) {
+    const auto& lines = recipe.RequiredItems();
+    std::vector<int> counts(lines.size(), 0);
+    for (const char* collection : {"Inventory", "Hotbar"}) {
+        ItemContainer* view = inventory.GetItems(collection);
+        LootObject* loot = view ? view->CurrentLootObject() : nullptr;
+        if (!loot) {
+            continue;
+        }
+        for (const auto& holder : loot->ItemHolders()) {
+            const SavableItem* item = holder->CurrentItem().get();
+            if (!item) {
+                continue;
+            }
+            const std::string& name = item->Name();
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (lines[i].Name() == name) {
+                    counts[i] += item->CurrentInStack();
+                }
+            }
+        }
+    }
+    return counts;
 }
 
 void TakeIngredients(InventoryController& inventory, const Recipe& recipe, int64_t units) {

@@ -22,6 +22,10 @@ std::vector<IngredientTotal> SumIngredients(const Recipe& recipe, int64_t units)
 /// a collection could count is never held. Units of 0 or less are never payable.
 bool PlayerHasIngredients(InventoryController& inventory, const Recipe& recipe, int64_t units);
 
+/// What the player holds (inventory plus hotbar) of each ingredient line of the recipe, in recipe order, counted in
+/// one pass over the holders.
+std::vector<int> CountIngredients(InventoryController& inventory, const Recipe& recipe);
+
 /// Takes `units` units' worth of every ingredient, inventory first, then hotbar. Check first.
 void TakeIngredients(InventoryController& inventory, const Recipe& recipe, int64_t units);
 

@@ -32,7 +32,9 @@ void RecipeSlot::ShowRecipeForItem(const std::shared_ptr<ItemData>& item) {
 
 void RecipeSlot::CheckIfEligible(CraftingLocation craftingLocation) {
     const bool eligible = m_Runtime.result && m_Runtime.result->IsCraftableOnBench(craftingLocation);
-    gameObject().SetActive(eligible);
+    if (gameObject().activeSelf() != eligible) {
+        gameObject().SetActive(eligible);
+    }
     if (eligible) {
         Show();
     }
@@ -41,7 +43,7 @@ void RecipeSlot::CheckIfEligible(CraftingLocation craftingLocation) {
 void RecipeSlot::Show() {
     std::shared_ptr<ItemProperty::Value> tech;
     const bool researched = !m_Runtime.result || m_Runtime.result->IsResearched(&tech);
-    if (GameObject* lock = m_LockGameObject.get()) {
+    if (GameObject* lock = m_LockGameObject.get(); lock && lock->activeSelf() == researched) {
         lock->SetActive(!researched);
     }
     m_Runtime.warning = researched
@@ -55,10 +57,13 @@ void RecipeSlot::Released() {
 
 void RecipeListHolder::ActivateObjects(bool active, CraftingLocation craftingLocation) {
     for (const Ref<RecipeSlot>& slot : m_Recipes) {
+        // Shown or hidden once, by tab and place together, so an entry of the tab that the place cannot craft
+        // does not flicker through the engine's activation.
         if (RecipeSlot* s = slot.get()) {
-            s->gameObject().SetActive(active);
             if (active) {
                 s->CheckIfEligible(craftingLocation);
+            } else if (s->gameObject().activeSelf()) {
+                s->gameObject().SetActive(false);
             }
         }
     }
