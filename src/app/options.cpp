@@ -43,7 +43,9 @@ std::string UsageText() {
            "  --save-dir DIR         the folder of the save file (default: the user's data folder)\n"
            "  --prefs-dir DIR        the folder of the stored preferences (default: the user's configuration folder)\n"
            "  --list-components      list the component types designer data can name, with their fields, and exit\n"
-           "  --list-scenes          list the scenes of the designer data and exit\n";
+           "  --list-scenes          list the scenes of the designer data and exit\n"
+           "  --state-hash           print a hash of the game state at the end: the same seed, data and input\n"
+           "                         script give the same hash\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -64,6 +66,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             o.quiet = true;
         } else if (arg == "--list-components") {
             o.listComponents = true;
+        } else if (arg == "--state-hash") {
+            o.stateHash = true;
         } else if (arg == "--list-scenes") {
             o.listScenes = true;
         } else if (arg == "--version") {

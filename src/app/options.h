@@ -36,6 +36,8 @@ struct RunOptions {
     bool version = false;
     /// Play the shipped demo: the City with the data folder's demo input script.
     bool demo = false;
+    /// Print a hash of the game state at the end of the run.
+    bool stateHash = false;
 };
 
 /// The longest frame the game clock counts (its cap on deltaTime); --frame-time refuses more.

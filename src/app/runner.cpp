@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include "app/state_hash.h"
 #include "app/status_line.h"
 #include "events/health_event_data.h"
 #include "events/player_event_handler.h"
@@ -14,6 +15,10 @@
 #include "platform/input/input_layer.h"
 #include "platform/input/input_script.h"
 #include "platform/math/text.h"
+#include "platform/prefs/preferences.h"
+#include "player/input_manager.h"
+#include "player/mouse_look.h"
+#include "rules/static_values.h"
 
 #include <chrono>
 #include <csignal>
@@ -23,6 +28,28 @@
 namespace kindling {
 
 namespace {
+
+/// A script's button names are the shipped input set's.
+std::optional<KeyCode> ShippedButtonKey(std::string_view button) {
+    if (const InputData* set = InputManager::ShippedInputSet()) {
+        for (const InputData::Button& b : set->m_Buttons) {
+            if (b.Name() == button) {
+                return b.Key();
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+/// Degrees the player's view turns per unit of look axis, as the first active view turns it now.
+float ViewDegreesPerUnit() {
+    const MouseLook* view = Engine::Current().FindObjectOfType<MouseLook>();
+    if (!view) {
+        return 0.0f;
+    }
+    return view->m_Sensitivity * PlayerPrefs::GetFloat(StaticValues::PlayerPrefs::SENSITIVITY,
+                                                       StaticValues::GameSettings::DEFAULT_SENSITIVITY);
+}
 
 volatile std::sig_atomic_t g_Interrupted = 0;
 
@@ -136,7 +163,7 @@ bool LoadGameData(Engine& engine, DataErrors& errors) {
     if (folder.exists()) {
         engine.Extension<ItemTables>().Load(folder, errors);
     }
-    const bool loaded = LoadDesignerData(engine, errors);
+    const bool loaded = LoadDesignerData(engine, errors, GameTables());
     engine.Extension<ItemTables>().CheckTemplates(engine.System<TemplateLibrary>(), errors);
     return loaded && errors.count() == before;
 }
@@ -202,13 +229,13 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
     const ScriptedInput* playing = nullptr;
     if (!scriptPath.empty()) {
-        auto script = InputScript::ReadFile(scriptPath, settings.frameTime, errors);
+        auto script = InputScript::ReadFile(scriptPath, settings.frameTime, errors, &ShippedButtonKey);
         InputLayer& input = engine.System<InputLayer>();
         if (!script || !script->CheckAxes(input, errors)) {
             err << "kindling: the input script \"" << scriptPath << "\" cannot be played\n";
             return 1;
         }
-        auto backend = std::make_unique<ScriptedInput>(std::move(*script));
+        auto backend = std::make_unique<ScriptedInput>(std::move(*script), &ViewDegreesPerUnit);
         playing = backend.get();
         input.SetBackend(std::move(backend));
     }
@@ -259,6 +286,9 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
             : interrupted                      ? "interrupted"
                                                : "no")
         << "\n";
+    if (options.stateHash) {
+        out << "state-hash: " << StateHash(engine) << "\n";
+    }
     return interrupted ? 130 : 0;
 }
 

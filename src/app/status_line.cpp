@@ -5,6 +5,7 @@
 #include "platform/input/input_layer.h"
 #include "platform/math/text.h"
 #include "platform/sky/sky.h"
+#include "player/raycast_data.h"
 
 namespace kindling {
 namespace {
@@ -23,7 +24,24 @@ std::string StatusLine(Engine& engine) {
         line += " health=" + FormatFixed(player->Health.Get(), 2) +
                 " stamina=" + FormatFixed(player->Stamina.Get(), 2) +
                 " hunger=" + FormatFixed(player->Hunger.Get(), 2) + " thirst=" + FormatFixed(player->Thirst.Get(), 2) +
-                " position=" + player->transform().position().ToString();
+                " position=" + player->transform().position().ToString() +
+                " look=" + player->LookDirection.Get().ToString();
+        // What the body is doing.
+        std::string moves;
+        const std::pair<const char*, const Activity*> activities[] = {
+            {"walk", &player->Walk}, {"run", &player->Run}, {"crouch", &player->Crouch}, {"jump", &player->Jump}};
+        for (const auto& [name, activity] : activities) {
+            if (activity->Active) {
+                moves += (moves.empty() ? "" : ",") + std::string(name);
+            }
+        }
+        if (!moves.empty()) {
+            line += " moves=" + moves;
+        }
+        // What lies under the crosshair, and whether the player can use it.
+        if (const auto& aim = player->RaycastData.Get(); aim && aim->HitObject()) {
+            line += " aim=\"" + aim->HitObject()->name() + "\"" + (aim->ObjectIsInteractable() ? " usable" : "");
+        }
     }
     if (const Sky* sky = engine.FindObjectOfType<Sky>()) {
         const DateTime now = sky->dateTime();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/object.h"
+#include "platform/engine/unowned.h"
 
 #include <cstddef>
 #include <cstring>
@@ -22,18 +23,6 @@ namespace kindling {
 template <typename Signature>
 class Callback;
 
-/// A lambda or functor given without an owner, written `Unowned([&] { ... })`. Nothing guards it: it runs for as
-/// long as it stays registered, so it must not capture a component or object that may be destroyed first. Meant for
-/// code that owns both sides (a test, a hub wiring its own channels); a component binds a member or gives itself as
-/// the owner instead.
-template <typename F>
-struct Unowned {
-    explicit Unowned(F f) : functor(std::move(f)) {}
-    F functor;
-};
-template <typename F>
-Unowned(F) -> Unowned<F>;
-
 /// A listener or tryer: a function together with what it is bound to, kept inline (no allocation).
 ///
 /// The forms, and their identity (what lists compare when removing):
@@ -47,7 +36,8 @@ Unowned(F) -> Unowned<F>;
 ///
 /// Captures: a lambda may capture references, pointers and plain values (it is copied byte for byte), at most
 /// kStorageSize (32) bytes of them, that is four pointers or references. For more, keep the state in the component
-/// and capture `this`, or bind a member function.
+/// and capture `this`, or bind a member function. A larger capture does not compile; the message names this limit
+/// and these ways out.
 ///
 /// Once the object a callback is bound to or owned by is destroyed, the callback counts as absent: a list skips it
 /// and a single tryer or filter reads as unset. This holds also for a member bound through an interface the object

@@ -54,6 +54,10 @@ public:
         return out;
     }
 
+    /// A window that freezes the game is open: between GUIBehaviour's FreezeMode and UnFreezeMode, the view stays
+    /// locked.
+    bool viewFrozen = false;
+
     // ---- pausing ----
     IGamePause* gamePause() const { return m_GamePause.get(); }
     /// The component that pauses the game; it reads as none once destroyed.

@@ -23,9 +23,11 @@ public:
         return controller ? controller->Player.get() : nullptr;
     }
 
-    /// Locks the view, hides the HUD and pauses the game (through whoever pauses it; see IGamePause).
+    /// Locks the view, hides the HUD and pauses the game (through whoever pauses it; see IGamePause). The view stays
+    /// locked until UnFreezeMode, whatever the view controller's own rule says.
     void FreezeMode() {
         if (PlayerEventHandler* player = Player()) {
+            GameRegistry::Current().viewFrozen = true;
             player->ViewLocked.Set(true);
         }
         if (GUIController* gui = GUIController::Instance()) {
@@ -39,6 +41,7 @@ public:
     /// Unlocks the view, shows the HUD and un-pauses the game.
     void UnFreezeMode() {
         if (PlayerEventHandler* player = Player()) {
+            GameRegistry::Current().viewFrozen = false;
             player->ViewLocked.Set(false);
         }
         if (GUIController* gui = GUIController::Instance()) {

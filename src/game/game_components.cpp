@@ -1,5 +1,7 @@
 #include "game/game_components.h"
 
+#include "crafting/crafting_components.h"
+#include "creatures/creature_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
 #include "events/game_controller.h"
@@ -11,8 +13,12 @@
 #include "items/item_components.h"
 #include "platform/data/component_registry.h"
 #include "player/generic_vitals.h"
+#include "player/input_manager.h"
+#include "player/player_body_components.h"
 #include "player/player_vitals.h"
+#include "research/research_components.h"
 #include "research/research_controller.h"
+#include "world/lamp.h"
 #include "world/progress_manager.h"
 
 namespace kindling {
@@ -29,15 +35,27 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // vitals
     registry.Register<GenericVitals>();
     registry.Register<PlayerVitals>();
+    RegisterPlayerBodyComponents(registry);
 
     // scene-wide managers
     registry.Register<GameController>();
     registry.Register<GUIController>();
     registry.Register<ResearchController>();
     registry.Register<ProgressManager>();
+    registry.Register<Lamp>();
     registry.Register<AnalyticManager>();
 
     RegisterItemComponents(registry);
+    RegisterCraftingComponents(registry);
+    RegisterResearchComponents(registry);
+    RegisterCreatureComponents(registry);
+}
+
+std::span<const DesignerTable> GameTables() {
+    static constexpr DesignerTable kTables[] = {
+        {InputManager::kInputSetFile, &InputManager::LoadInputSet},
+    };
+    return kTables;
 }
 
 } // namespace kindling

@@ -3,12 +3,14 @@
 #include "frontend/equipped_info.h"
 #include "frontend/map_gui.h"
 #include "frontend/message_displayer.h"
+#include "items/inventory_close_button.h"
 #include "items/inventory_controller.h"
 #include "items/inventory_panel.h"
 #include "items/item_container.h"
 #include "items/item_drag_handler.h"
 #include "items/loot_container_opener.h"
 #include "items/loot_object.h"
+#include "items/prefab_database.h"
 #include "items/slot.h"
 #include "items/spawner_master.h"
 #include "items/startup_items.h"
@@ -29,7 +31,9 @@ void RegisterItemComponents(ComponentRegistry& registry) {
     registry.Register<InventoryController>();
     registry.Register<LootContainerOpener>();
     registry.Register<InventoryPanel>();
+    registry.Register<InventoryCloseButton>();
     registry.Register<StartupItems>();
+    registry.Register<PrefabDatabase>();
     registry.Register<SpawnerMaster>();
     registry.Register<ItemSpawner>();
     registry.Register<ItemPickup>();

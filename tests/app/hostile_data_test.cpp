@@ -107,6 +107,9 @@ TEST_F(HostileDataTest, EachProblemIsOneLineWithItsPlaceAndTheRunStops) {
           "error: data/items/pipe: not a regular file (a FIFO, device or socket); it is not read",
           // without the layer names
           "error: data/templates/player.json: templates[0].layer: unknown layer \"Player\"",
+          "error: data/templates/player.json: templates[0].components[5].fields.m_LayerMask: unknown layers "
+          "\"Hitbox\", \"Building\", \"Creature\", \"Ground\"",
+          "error: data/templates/world.json: templates[1].layer: unknown layer \"Ladder\"",
           "error: data/scenes/City.json: objects[1].layer: unknown layer \"Ground\""}},
         {"a malformed mesh",
          [](const fs::path& data, const fs::path&) {

@@ -19,11 +19,13 @@ TEST(Options, GoodCommandLines) {
     EXPECT_TRUE(ParseOptions({"--help"}).options.help);
     EXPECT_FALSE(ParseOptions({}).options.frames.has_value());
     EXPECT_FLOAT_EQ(ParseOptions({"--frame-time", "0.3333333"}).options.frameTime, 1.0f / 3.0f);
-    const ParseResult flags = ParseOptions({"--version", "--list-scenes", "--demo"});
+    const ParseResult flags = ParseOptions({"--version", "--list-scenes", "--demo", "--state-hash"});
     ASSERT_EQ(flags.error, "");
     EXPECT_TRUE(flags.options.version);
     EXPECT_TRUE(flags.options.listScenes);
     EXPECT_TRUE(flags.options.demo);
+    EXPECT_TRUE(flags.options.stateHash);
+    EXPECT_FALSE(ParseOptions({}).options.stateHash);
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrong) {

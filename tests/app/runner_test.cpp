@@ -90,10 +90,10 @@ TEST_F(RunnerTest, TheDemoPlaysTheCityWithTheScriptOfTheDataFolder) {
     options.statusInterval = 1.0f;
     ASSERT_EQ(Run(options), 0) << m_Err.str();
     const std::string out = m_Out.str();
-    // The status lines show what the script gives the player: walking, looking, running.
+    // The status lines show what the script gives the player: walking, running, looking.
     EXPECT_THAT(out, ::testing::HasSubstr("[t=1.00s frame=60 "));
-    EXPECT_THAT(out, ::testing::HasSubstr(" keys=W axes=(Vertical 1.00, Mouse X 0.50)\n"));
     EXPECT_THAT(out, ::testing::HasSubstr(" keys=W,LeftShift axes=(Vertical 1.00)\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr(" axes=(Mouse X 0.60)\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("scene=\"City\" quit=yes\n"));
 
     std::filesystem::copy(SourceDataFolder(), m_Folder / "data", std::filesystem::copy_options::recursive);
@@ -135,7 +135,8 @@ TEST_F(RunnerTest, StatusLinesFollowThePlayerOfTheShippedCity) {
     std::getline(lines, second);
     EXPECT_THAT(first, ::testing::StartsWith("[t=60.00s frame=3600 "));
     EXPECT_THAT(first, ::testing::HasSubstr(
-                           "] health=100.00 stamina=100.00 hunger=95.80 thirst=100.00 position=(0.00, 1.00, 0.00)"));
+                           "] health=100.00 stamina=100.00 hunger=95.80 thirst=100.00 position=(0.00, 0.00, -6.00) "
+                           "look=(0.00, 0.00, 1.00)"));
     EXPECT_THAT(second, ::testing::StartsWith("[t=120.00s frame=7200 "));
     EXPECT_THAT(second, ::testing::HasSubstr(" hunger=91.60 "));
 }

@@ -38,16 +38,20 @@ TEST(DesignerDataTest, TheShippedDataLoadsWithoutAnErrorAndABrokenCopyDoesNot) {
     engine.log().SetEchoToStderr(false);
     DataErrors errors;
     EXPECT_FALSE(LoadGameData(engine, errors));
-    EXPECT_EQ(errors.lines(), (std::vector<std::string>{
-                                  "data/layers.json: layers.Deep: expected a layer index from 0 to 31, not 40",
-                                  "data/layers.json: layers.Water: \"Water\" is already layer 4",
-                                  "data/input/input_set.json: key \"m_Buttons\" is given twice",
-                                  "data/templates/player.json: templates[0].layer: unknown layer \"Player\"",
-                                  // the City's instance of the player template meets the template's error again:
-                                  // it is reported and counted once
-                                  "data/scenes/City.json: objects[1].layer: unknown layer \"Ground\"",
-                              }));
-    EXPECT_EQ(errors.count(), 5u);
+    EXPECT_EQ(errors.lines(),
+              (std::vector<std::string>{
+                  "data/layers.json: layers.Deep: expected a layer index from 0 to 31, not 40",
+                  "data/layers.json: layers.Water: \"Water\" is already layer 4",
+                  "data/input/input_set.json: key \"m_Buttons\" is given twice",
+                  "data/templates/player.json: templates[0].layer: unknown layer \"Player\"",
+                  "data/templates/player.json: templates[0].components[5].fields.m_LayerMask: unknown layers "
+                  "\"Hitbox\", \"Building\", \"Creature\", \"Ground\"",
+                  "data/templates/world.json: templates[1].layer: unknown layer \"Ladder\"",
+                  // the City's instance of the player template meets the template's error again:
+                  // it is reported and counted once
+                  "data/scenes/City.json: objects[1].layer: unknown layer \"Ground\"",
+              }));
+    EXPECT_EQ(errors.count(), 7u);
 }
 
 } // namespace

@@ -37,11 +37,11 @@ TEST_F(StatusLineTest, ShowsThePlayersMetersAndPositionAndTheTimeOfDay) {
     player.Stamina.Set(0.0f);
     player.Hunger.Set(12.345f);
     EXPECT_EQ(StatusLine(engine()), "[t=0.00s frame=0 objects=1] health=87.40 stamina=0.00 hunger=12.35 thirst=100.00 "
-                                    "position=(1.50, 2.00, -3.25)");
+                                    "position=(1.50, 2.00, -3.25) look=(0.00, 0.00, 0.00)");
 
     AddSky(DateTime::Make(2045, 8, 25, 7, 5, 59));
     EXPECT_EQ(StatusLine(engine()), "[t=0.00s frame=0 objects=2] health=87.40 stamina=0.00 hunger=12.35 thirst=100.00 "
-                                    "position=(1.50, 2.00, -3.25) time=07:05");
+                                    "position=(1.50, 2.00, -3.25) look=(0.00, 0.00, 0.00) time=07:05");
 }
 
 TEST_F(StatusLineTest, ASkyWithoutAPlayerShowsTheTime) {

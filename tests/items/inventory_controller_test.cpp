@@ -1,6 +1,7 @@
 #include "inventory_fixture.h"
 
 #include "events/health_event_data.h"
+#include "items/inventory_close_button.h"
 #include "items/spawner_master.h"
 #include "items/spawner_master_setting.h"
 #include "items/startup_items.h"
@@ -26,6 +27,28 @@ TEST_F(InventoryTest, StateChangesNeedHalfASecond) {
 
     // Death closes at once, whatever the gap.
     player.Death.Send();
+    EXPECT_TRUE(inventory->IsClosed());
+}
+
+TEST_F(InventoryTest, TheCloseButtonFollowsThePanelAndCloses) {
+    GameObject& screen = Make("Screen", &gui);
+    CanvasGroup& group = screen.AddComponent<CanvasGroup>();
+    GameObject& buttonObject = Make("Close", &screen);
+    Button& button = buttonObject.AddComponent<Button>();
+    InventoryCloseButton& close = Make("Close Logic", &gui).AddComponent<InventoryCloseButton>();
+    close.m_Button = Ref<Button>(&button);
+    close.m_PanelGroup = Ref<CanvasGroup>(&group);
+    group.SetAlpha(0.5f);
+    RunSeconds(0.6f);
+    EXPECT_FALSE(buttonObject.activeSelf());
+    group.SetAlpha(1.0f);
+    engine().time().SetTimeScale(0.0f);
+    RunFrames(40);
+    EXPECT_TRUE(buttonObject.activeSelf());
+
+    ASSERT_TRUE(Open(ET::InventoryState::Normal));
+    RunFrames(40);
+    button.onClick.Invoke();
     EXPECT_TRUE(inventory->IsClosed());
 }
 

@@ -13,8 +13,10 @@
 #include "items/slot.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/scene_manager.h"
+#include "platform/data/template_library.h"
 #include "platform/engine/transform.h"
 #include "platform/input/input_layer.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/text.h"
 #include "player/item_pickup.h"
 #include "support/engine_fixture.h"
@@ -110,6 +112,32 @@ TEST_F(CityItems, AChestIsLootedByHandAndOverflowLandsInTheWorld) {
     EXPECT_TRUE(inventory->SetState.Try(ET::InventoryState::Closed));
     RunFrames(1);
     EXPECT_FALSE(lootView->IsOpen());
+}
+
+TEST_F(CityItems, EveryDroppableItemHasADrawnPickupOfItself) {
+    TemplateLibrary& templates = engine().System<TemplateLibrary>();
+    int checked = 0;
+    for (const ItemCategory& category : inventory->Database()->m_Categories) {
+        for (const auto& item : category.m_Items) {
+            SCOPED_TRACE(item->m_Name);
+            if (item->m_WorldObject.empty()) {
+                EXPECT_TRUE(item->m_IsBuildable);
+                continue;
+            }
+            GameObject* dropped = templates.Instantiate(item->m_WorldObject, Vector3(0, 50, 0), Quaternion::identity());
+            ASSERT_NE(dropped, nullptr);
+            EXPECT_FALSE(dropped->GetComponentsInChildren<MeshRenderer>().empty());
+            if (ItemPickup* pickup = dropped->GetComponent<ItemPickup>()) {
+                EXPECT_EQ(pickup->m_DefaultItem.name, item->m_Name);
+            } else {
+                EXPECT_EQ(item->m_WorldObject.name, "_Bag_Pickup");
+            }
+            engine().Destroy(*dropped);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 40);
+    RunFrames(1);
 }
 
 } // namespace

@@ -65,10 +65,10 @@ void LoadLayerNames(Engine& engine, const DataFolder& folder, DataErrors& errors
 namespace {
 
 /// Content tables that no loader of the engine reads yet are still read once, so a syntax error or a key given twice
-/// in any of them shows at start-up. The same walk reports what no loader would ever read: a link to a folder
-/// (never followed), a folder inside one whose files are loaded one level deep, and a FIFO or device (never opened
-/// for reading, so it cannot hold start-up).
-void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
+/// in any of them shows at start-up (the tables loaded above the engine are left to their loaders). The same walk
+/// reports what no loader would ever read: a link to a folder (never followed), a folder inside one whose files are
+/// loaded one level deep, and a FIFO or device (never opened for reading, so it cannot hold start-up).
+void CheckOtherTables(const DataFolder& folder, std::span<const DesignerTable> tables, DataErrors& errors) {
     std::error_code error;
     const auto root = folder.Resolve(".");
     if (!root) {
@@ -107,9 +107,11 @@ void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
             continue;
         }
         const bool loaded = relative == "layers.json" || relative == AssetCatalog::kFileName ||
-                            relative == InputLayer::kAxesFile ||
+                            relative == InputLayer::kAxesFile || relative == TouchControls::kFile ||
                             (relative.find('/') == relative.rfind('/') && isFlatFolder(folderName));
-        if (!loaded) {
+        const bool loadedAbove = std::any_of(tables.begin(), tables.end(),
+                                             [&](const DesignerTable& table) { return relative == table.file; });
+        if (!loaded && !loadedAbove) {
             files.push_back(relative);
         }
     }
@@ -122,6 +124,10 @@ void CheckOtherTables(const DataFolder& folder, DataErrors& errors) {
 } // namespace
 
 bool LoadDesignerData(Engine& engine, DataErrors& errors) {
+    return LoadDesignerData(engine, errors, {});
+}
+
+bool LoadDesignerData(Engine& engine, DataErrors& errors, std::span<const DesignerTable> tables) {
     const std::string& root = engine.settings().dataFolder;
     const DataFolder folder(root.empty() ? DataFolder::BesideProgram() : root);
     if (!folder.exists()) {
@@ -134,16 +140,20 @@ bool LoadDesignerData(Engine& engine, DataErrors& errors) {
     engine.System<AssetCatalog>().Load(folder, errors);
     engine.System<PhysicsAssets>().CheckCatalogue(errors);
     engine.System<InputLayer>().LoadAxes(folder, errors);
+    engine.System<InputLayer>().touchControls().Load(folder, engine.System<InputLayer>(), errors);
     engine.System<Localisation>().Load(folder, errors);
     // Templates and scenes name clips, controllers, meshes and materials, so these tables come first.
     engine.System<AudioSystem>().LoadTables(folder, errors);
     engine.System<AnimationSystem>().LoadTables(folder, errors);
     engine.System<RenderSystem>().LoadTables(folder, errors);
+    for (const DesignerTable& table : tables) {
+        table.load(engine, folder, errors);
+    }
     TemplateLibrary& templates = engine.System<TemplateLibrary>();
     templates.Load(folder, errors);
     SceneManager& scenes = engine.System<SceneManager>();
     scenes.Load(folder, errors);
-    CheckOtherTables(folder, errors);
+    CheckOtherTables(folder, tables, errors);
     templates.CheckAll(errors);
     scenes.CheckAll(errors);
     return errors.reports() == before;

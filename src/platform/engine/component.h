@@ -105,6 +105,8 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class RoutineScheduler;
+    friend class Lifecycle;
+    friend class ComponentIndex;
 
     GameObject* m_GameObject = nullptr;
     const ComponentType* m_Type = nullptr;
@@ -112,25 +114,26 @@ private:
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_PendingStart = false;
+    /// Made inside a construction block, waiting for its end to wake.
+    bool m_AwaitsConstruction = false;
     /// Whether OnEnable has been called without a matching OnDisable.
     bool m_Live = false;
     uint64_t m_Serial = 0;
-    int m_PhaseSlot[3] = {-1, -1, -1};
+    /// Its place in the engine's list of its type and in the list of each update phase it is in (-1: none).
+    size_t m_TypeSlot = static_cast<size_t>(-1);
+    int m_PhaseSlot[kUpdatePhaseCount] = {-1, -1, -1};
     std::vector<std::shared_ptr<RoutineState>> m_Routines;
 };
 
 template <typename T>
-uint32_t PhasesOf() {
-    uint32_t phases = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) {
-        phases |= kPhaseUpdate;
-    }
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>) {
-        phases |= kPhaseLateUpdate;
-    }
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>) {
-        phases |= kPhaseFixedUpdate;
-    }
+UpdatePhases PhasesOf() {
+    UpdatePhases phases{};
+    phases[static_cast<size_t>(UpdatePhase::Update)] =
+        !std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>;
+    phases[static_cast<size_t>(UpdatePhase::LateUpdate)] =
+        !std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>;
+    phases[static_cast<size_t>(UpdatePhase::FixedUpdate)] =
+        !std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>;
     return phases;
 }
 

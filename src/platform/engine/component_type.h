@@ -2,6 +2,8 @@
 
 #include "platform/engine/field_copy.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,18 +14,19 @@ namespace kindling {
 
 class Component;
 
-/// The lifecycle phases a component type takes part in, found at compile time from what it overrides.
-enum Phase : uint32_t {
-    kPhaseUpdate = 1u << 0,
-    kPhaseLateUpdate = 1u << 1,
-    kPhaseFixedUpdate = 1u << 2,
-};
+/// The per-frame and per-step calls the engine runs over lists of the components that override them.
+enum class UpdatePhase : uint8_t { Update, LateUpdate, FixedUpdate };
+inline constexpr size_t kUpdatePhaseCount = 3;
+
+/// Which update phases a component type takes part in, by UpdatePhase; found at compile time from what it
+/// overrides (PhasesOf).
+using UpdatePhases = std::array<bool, kUpdatePhaseCount>;
 
 /// What the engine knows of a component type: its name, its phases and how to copy it.
 struct ComponentType {
     std::type_index type;
     std::string name;
-    uint32_t phases = 0;
+    UpdatePhases phases{};
     /// A new component of this type with its defaults; null when the type has no default constructor (it cannot
     /// be copied).
     std::unique_ptr<Component> (*create)() = nullptr;
@@ -43,7 +46,7 @@ concept CopyDescribedComponent = requires(FieldCopyList<Component, T>& fields) {
 std::string ReadableTypeName(const std::type_info& type);
 
 template <typename T>
-uint32_t PhasesOf();
+UpdatePhases PhasesOf();
 
 /// The copy table of a component type whose DescribeFields is a template; null for the others.
 template <typename T>

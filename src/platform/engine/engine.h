@@ -2,12 +2,15 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/component.h"
+#include "platform/engine/component_index.h"
 #include "platform/engine/engine_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/layers.h"
+#include "platform/engine/lifecycle.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/routine_scheduler.h"
+#include "platform/engine/slot_list.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 
@@ -90,8 +93,8 @@ public:
     /// Only where no component is running: the scene manager does it between the old scene and the new one.
     void FreeDestroyedObjects() { FreeDead(); }
 
-    /// The root objects, in the order they became roots.
-    const std::vector<GameObject*>& roots() const { return m_Roots; }
+    /// The root objects (destroyed ones until they are freed), in the order they became roots.
+    LiveView<GameObject> roots() const { return {m_Roots.slots(), m_Roots.size()}; }
     /// Every live object, in creation order.
     void AllObjects(std::vector<GameObject*>& out, bool includeInactive = true) const;
 
@@ -152,46 +155,27 @@ private:
     friend class Component;
     friend class Transform;
 
-    struct TypeList {
-        std::type_index type;
-        std::vector<Component*> items;
-        bool dirty = false;
-    };
-    struct TypeQuery {
-        std::vector<TypeList*> lists;
-    };
     struct DelayedDestroy {
         double due;
         Ref<Object> target;
     };
 
-    // component lifecycle, called by GameObject and Component
+    // component lifecycle, called by GameObject, Component and Transform
     void OnComponentAttached(Component& component);
-    void ActivateComponent(Component& component);
-    void DeactivateComponent(Component& component);
-    void ApplyActiveState(GameObject& object, bool becameActive);
-    void RefreshHierarchyActive(GameObject& object);
-    void AddToPhases(Component& component);
-    void RemoveFromPhases(Component& component);
-    void RunPendingStarts();
-    template <int Phase>
-    void RunPhase(const char* name);
+    void ActivateComponent(Component& component) { m_Lifecycle.Activate(component); }
+    void DeactivateComponent(Component& component) { m_Lifecycle.Deactivate(component); }
+    void RefreshHierarchyActive(GameObject& object) { m_Lifecycle.RefreshHierarchyActive(object); }
+    void RegisterTag(GameObject& object) { m_Index.AddTagged(object); }
+    void UnregisterTag(GameObject& object, const std::string& tag) { m_Index.RemoveTagged(object, tag); }
+    void SetRoot(GameObject& object, bool isRoot);
+
+    // destruction
     void MarkDead(GameObject& object);
     void MarkDead(Component& component);
     void ProcessDelayedDestroys();
     void FreeDead();
+    /// Calls OnDisable and OnDestroy down the hierarchy, takes it out of every list and queues it for deletion.
     void FreeObject(GameObject& object);
-    void RegisterTag(GameObject& object);
-    void UnregisterTag(GameObject& object, const std::string& tag);
-    void SetRoot(GameObject& object, bool isRoot);
-
-    TypeQuery& QueryFor(std::type_index type, bool (*matches)(Component&));
-    template <typename T>
-    static bool Matches(Component& c) {
-        return dynamic_cast<T*>(&c) != nullptr;
-    }
-    const std::vector<Component*>* SingleList(TypeQuery& query) const;
-    void MergeLists(TypeQuery& query, std::vector<Component*>& out) const;
 
     EngineSettings m_Settings;
     Engine* m_Previous;
@@ -202,27 +186,18 @@ private:
     ScreenState m_Screen;
     ApplicationState m_Application;
     RoutineScheduler m_Routines;
+    Lifecycle m_Lifecycle;
+    ComponentIndex m_Index;
 
     uint64_t m_NextSerial = 1;
-    std::vector<std::unique_ptr<GameObject>> m_Objects;
-    std::vector<GameObject*> m_Roots;
+    /// Every object the engine owns, in creation order.
+    SlotList<GameObject, &GameObject::m_ObjectSlot> m_Objects;
+    SlotList<GameObject, &GameObject::m_RootSlot> m_Roots;
     std::vector<GameObject*> m_DeadObjects;
     std::vector<Component*> m_DeadComponents;
     std::vector<DelayedDestroy> m_Delayed;
-    bool m_HasFreedObjects = false;
-
-    std::vector<Component*> m_PendingStarts;
-    std::vector<Component*> m_Phases[3];
-    bool m_PhaseHoles[3] = {false, false, false};
-    int m_ConstructionDepth = 0;
-    std::vector<Component*> m_Constructed;
-
-    std::unordered_map<std::type_index, std::unique_ptr<TypeList>> m_TypeLists;
-    std::vector<TypeList*> m_TypeListOrder;
-    std::unordered_map<std::type_index, TypeQuery> m_TypeQueries;
-    std::unordered_map<std::type_index, bool (*)(Component&)> m_QueryMatchers;
-    std::unordered_map<std::string, std::vector<GameObject*>> m_Tags;
-    std::vector<Component*> m_Scratch;
+    /// Freed objects, deleted once the round of frees that took them out of every list is over.
+    std::vector<GameObject*> m_Freed;
 
     /// Logs and throws: a system asked for that is not built, or one added after the set was fixed.
     [[noreturn]] void SystemError(const std::type_info& type, const char* problem) const;
@@ -240,34 +215,12 @@ private:
 
 template <typename T>
 void Engine::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
-    out.clear();
-    TypeQuery& query = QueryFor(typeid(T), &Matches<T>);
-    const std::vector<Component*>* list = SingleList(query);
-    if (!list) {
-        MergeLists(query, m_Scratch);
-        list = &m_Scratch;
-    }
-    for (Component* c : *list) {
-        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy())) {
-            out.push_back(static_cast<T*>(dynamic_cast<T*>(c)));
-        }
-    }
+    m_Index.FindAll(out, includeInactive);
 }
 
 template <typename T>
 T* Engine::FindObjectOfType(bool includeInactive) {
-    TypeQuery& query = QueryFor(typeid(T), &Matches<T>);
-    const std::vector<Component*>* list = SingleList(query);
-    if (!list) {
-        MergeLists(query, m_Scratch);
-        list = &m_Scratch;
-    }
-    for (Component* c : *list) {
-        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy())) {
-            return dynamic_cast<T*>(c);
-        }
-    }
-    return nullptr;
+    return m_Index.FindFirst<T>(includeInactive);
 }
 
 template <typename T>

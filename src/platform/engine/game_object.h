@@ -99,6 +99,7 @@ public:
 private:
     friend class Engine;
     friend class Transform;
+    friend class Lifecycle;
     GameObject(Engine& engine, std::string name, uint64_t serial);
 
     void Attach(std::unique_ptr<Component> component, const ComponentType& type);
@@ -116,6 +117,9 @@ private:
     bool m_ActiveInHierarchy = true;
     bool m_Persistent = false;
     uint64_t m_Serial;
+    /// Its places in the engine's list of objects and of roots.
+    size_t m_ObjectSlot = static_cast<size_t>(-1);
+    size_t m_RootSlot = static_cast<size_t>(-1);
     Transform* m_Transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;
 };

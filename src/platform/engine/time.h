@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace kindling {
 
 /// The engine clock. Game time advances by the scaled frame time; real time by the unscaled one.
@@ -28,8 +30,40 @@ public:
     long long frameCount() const { return m_FrameCount; }
     bool inFixedTimeStep() const { return m_InFixedStep; }
 
+    /// Begins a frame of `unscaledDeltaTime` seconds (negative or NaN counts as 0): counts it, advances real time,
+    /// and game time by the scaled frame time up to maximumDeltaTime.
+    void Advance(float unscaledDeltaTime) {
+        if (!(unscaledDeltaTime >= 0.0f)) {
+            unscaledDeltaTime = 0.0f;
+        }
+        m_FrameCount++;
+        m_UnscaledDeltaTime = unscaledDeltaTime;
+        m_UnscaledTime += unscaledDeltaTime;
+        m_DeltaTime =
+            std::min(static_cast<double>(unscaledDeltaTime) * m_TimeScale, static_cast<double>(m_MaximumDeltaTime));
+        m_Time += m_DeltaTime;
+    }
+
+    /// Runs `step(fixedDeltaTime)` once for each physics step the game time of this frame completes, with the
+    /// clock inside that step meanwhile (time and deltaTime read the step's own). Time the steps have not used is
+    /// carried to the next frame.
+    template <typename Step>
+    void RunFixedSteps(Step&& step) {
+        // A tiny tolerance keeps 0.02 s steps from drifting a frame late.
+        m_FixedAccumulator += m_DeltaTime;
+        while (m_FixedAccumulator + 1e-9 >= m_FixedDeltaTime) {
+            m_FixedAccumulator -= m_FixedDeltaTime;
+            m_FixedTime += m_FixedDeltaTime;
+            m_InFixedStep = true;
+            step(m_FixedDeltaTime);
+            m_InFixedStep = false;
+        }
+        if (m_FixedAccumulator < 0.0) {
+            m_FixedAccumulator = 0.0;
+        }
+    }
+
 private:
-    friend class Engine;
     double m_DeltaTime = 0.0;
     double m_UnscaledDeltaTime = 0.0;
     double m_Time = 0.0;

@@ -294,9 +294,14 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 int Transform::GetSiblingIndex() const {
     if (!m_Parent) {
-        const auto& roots = gameObject().engine().roots();
-        const auto it = std::find(roots.begin(), roots.end(), &gameObject());
-        return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+        int index = 0;
+        for (const GameObject* root : gameObject().engine().roots()) {
+            if (root == &gameObject()) {
+                return index;
+            }
+            ++index;
+        }
+        return 0;
     }
     const auto& siblings = m_Parent->m_Children;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());

@@ -4,6 +4,7 @@
 #include "platform/data/designer_fields.h"
 #include "platform/engine/engine_system.h"
 #include "platform/input/key_code.h"
+#include "platform/input/touch_controls.h"
 #include "platform/math/vector3.h"
 
 #include <bitset>
@@ -65,6 +66,10 @@ public:
 
     void SetBackend(std::unique_ptr<InputBackend> backend) { m_Backend = std::move(backend); }
 
+    /// The on-screen controls (data/input/touch_controls.json), bound to this layer's keys and axes.
+    TouchControls& touchControls() { return m_TouchControls; }
+    const TouchControls& touchControls() const { return m_TouchControls; }
+
     /// Queries. An axis name that is not set up is a programming error: the query throws, and the engine logs it
     /// at the calling component's boundary.
     float GetAxis(std::string_view name) const;
@@ -105,6 +110,7 @@ private:
     [[noreturn]] void NoSuchAxis(std::string_view name) const;
 
     std::unique_ptr<InputBackend> m_Backend;
+    TouchControls m_TouchControls;
     std::vector<AxisDefinition> m_Definitions;
     std::vector<AxisState> m_States;
     std::bitset<kKeyCodeCount> m_Device;

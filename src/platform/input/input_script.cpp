@@ -62,7 +62,8 @@ constexpr size_t kMaxScriptBytes = size_t{64} << 20;
 
 } // namespace
 
-std::optional<InputScript> InputScript::ReadFile(const std::string& path, float frameTime, DataErrors& errors) {
+std::optional<InputScript> InputScript::ReadFile(const std::string& path, float frameTime, DataErrors& errors,
+                                                 const ButtonKeys& buttons) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         errors.AddLine(path + ": is a folder, not an input script");
@@ -72,7 +73,7 @@ std::optional<InputScript> InputScript::ReadFile(const std::string& path, float 
     // The user named it, so a pipe (`--input <(...)`) is read to its end; a device that never ends is cut off.
     switch (DataFolder::ReadFile(path, text, kMaxScriptBytes)) {
     case DataFolder::ReadResult::Read:
-        return Parse(text, path, frameTime, errors);
+        return Parse(text, path, frameTime, errors, buttons);
     case DataFolder::ReadResult::TooLong:
         errors.AddLine(path + ": the input script does not end within " + std::to_string(kMaxScriptBytes >> 20) +
                        " MiB");
@@ -86,7 +87,7 @@ std::optional<InputScript> InputScript::ReadFile(const std::string& path, float 
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file, float frameTime,
-                                              DataErrors& errors) {
+                                              DataErrors& errors, const ButtonKeys& buttons) {
     InputScript script;
     script.m_File = file;
     const size_t before = errors.reports();
@@ -205,11 +206,41 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
                         : mode == "locked" ? CursorLockMode::Locked
                                            : CursorLockMode::Confined;
             script.m_Steps.push_back(step);
+        } else if (action == "hold" && (argc == 1 || argc == 2)) {
+            int held = 1;
+            const std::optional<KeyCode> found = buttons ? buttons(arg(0)) : std::nullopt;
+            if (!found) {
+                fail("unknown button \"" + arg(0) + "\"" + (buttons ? "" : " (no input set names buttons here)"));
+                continue;
+            }
+            if (!frames(1, held)) {
+                continue;
+            }
+            step.key = *found;
+            step.kind = Step::Kind::KeyDown;
+            script.m_Steps.push_back(step);
+            step.kind = Step::Kind::KeyUp;
+            step.frame += held;
+            step.scheduled = true;
+            script.m_Steps.push_back(step);
+        } else if (action == "look" && (argc == 2 || argc == 3)) {
+            if (!ParseFloat(arg(0), step.value) || !ParseFloat(arg(1), step.y)) {
+                fail("expected \"look <degrees right> <degrees up> [frames]\" with two numbers");
+                continue;
+            }
+            if (!frames(2, step.frames)) {
+                continue;
+            }
+            step.kind = Step::Kind::Look;
+            script.m_Steps.push_back(step);
+            step.kind = Step::Kind::LookEnd;
+            step.frame += step.frames;
+            script.m_Steps.push_back(step);
         } else if (action == "quit" && argc == 0) {
             step.kind = Step::Kind::Quit;
             script.m_Steps.push_back(step);
         } else if (action == "press" || action == "down" || action == "up" || action == "axis" || action == "cursor" ||
-                   action == "lock" || action == "quit") {
+                   action == "lock" || action == "quit" || action == "hold" || action == "look") {
             fail("wrong number of words for \"" + action + "\"");
         } else {
             fail("unknown action \"" + action + "\"");
@@ -279,6 +310,13 @@ bool InputScript::CheckAxes(const InputLayer& layer, DataErrors& errors) const {
             reported = step.line;
             ok = false;
         }
+        if (step.kind == Step::Kind::Look && (!layer.HasAxis(kLookX) || !layer.HasAxis(kLookY)) &&
+            step.line != reported) {
+            errors.AddLine(m_File + ": line " + std::to_string(step.line) + ": a look needs the axes \"" + kLookX +
+                           "\" and \"" + kLookY + "\"");
+            reported = step.line;
+            ok = false;
+        }
     }
     return ok;
 }
@@ -306,6 +344,23 @@ void ScriptedInput::Sample(Engine& engine, InputLayer& layer) {
             break;
         case Step::Kind::Quit:
             engine.application().quitRequested = true;
+            break;
+        case Step::Kind::Look: {
+            const float scale = m_LookScale ? m_LookScale() : 0.0f;
+            if (!(scale > 0.0f)) {
+                Log::Warning(m_Script.file() + ": line " + std::to_string(step.line) +
+                             ": the view does not turn now (no view, or a sensitivity of 0); the look is skipped");
+                break;
+            }
+            // Each frame's axis value is that frame's turn: the view adds it up.
+            const float frames = static_cast<float>(step.frames);
+            layer.SetAxisValue(InputScript::kLookX, step.value / (scale * frames));
+            layer.SetAxisValue(InputScript::kLookY, step.y / (scale * frames));
+            break;
+        }
+        case Step::Kind::LookEnd:
+            layer.SetAxisValue(InputScript::kLookX, 0.0f);
+            layer.SetAxisValue(InputScript::kLookY, 0.0f);
             break;
         }
     }

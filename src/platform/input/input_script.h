@@ -3,6 +3,7 @@
 #include "platform/data/data_errors.h"
 #include "platform/input/input_layer.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +20,21 @@ namespace kindling {
 ///     cursor <x> <y>            the cursor moves there
 ///     lock none|locked|confined the cursor's lock
 ///     quit                      the application is asked to quit
+///     hold <button> [frames]    a named button of the game's input set held for that many frames (default 1)
+///     look <right> <up> [frames] the view turned by those degrees, spread evenly over the frames (default 1),
+///                               through the "Mouse X" and "Mouse Y" axes
 /// Keys by name ("Space", "LeftShift", "Mouse0", "W") or code ("32"); names with spaces in double quotes
 /// ("Mouse X"); "#" starts a comment. Steps due in the same frame happen in the order of their lines. A later step
 /// on a key or axis replaces what an earlier one scheduled for it: the release of `press W 60` or the return to 0
 /// of `axis X 1 60` does not happen once another step has set that key or axis.
 class InputScript {
 public:
+    /// What the game tells the script about its own names: the key of a named button (none for a name it does not
+    /// have). Without it, "hold" is an error.
+    using ButtonKeys = std::function<std::optional<KeyCode>(std::string_view button)>;
+
     struct Step {
-        enum class Kind { KeyDown, KeyUp, Axis, Cursor, Lock, Quit };
+        enum class Kind { KeyDown, KeyUp, Axis, Cursor, Lock, Quit, Look, LookEnd };
         int frame = 1;
         int line = 0;
         Kind kind = Kind::Quit;
@@ -35,14 +43,21 @@ public:
         float value = 0.0f;
         float y = 0.0f;
         CursorLockMode lock = CursorLockMode::None;
+        /// A look's length in frames.
+        int frames = 1;
         /// The release or return to 0 that a press or a timed axis value schedules for itself.
         bool scheduled = false;
     };
 
+    /// The axes a look moves.
+    static constexpr const char* kLookX = "Mouse X";
+    static constexpr const char* kLookY = "Mouse Y";
+
     /// Reads a script; each error names the file and the line. `frameTime` turns seconds into frames.
     static std::optional<InputScript> Parse(std::string_view text, const std::string& file, float frameTime,
-                                            DataErrors& errors);
-    static std::optional<InputScript> ReadFile(const std::string& path, float frameTime, DataErrors& errors);
+                                            DataErrors& errors, const ButtonKeys& buttons = nullptr);
+    static std::optional<InputScript> ReadFile(const std::string& path, float frameTime, DataErrors& errors,
+                                               const ButtonKeys& buttons = nullptr);
 
     /// Every axis the script names must be one of the layer's; the errors name their lines.
     bool CheckAxes(const InputLayer& layer, DataErrors& errors) const;
@@ -62,12 +77,18 @@ private:
 /// Plays an input script into the layer, frame by frame.
 class ScriptedInput : public InputBackend {
 public:
-    explicit ScriptedInput(InputScript script) : m_Script(std::move(script)) {}
+    /// Degrees the view turns per unit of look axis in one frame; asked when a look begins. None or a value that is
+    /// not above 0: a look cannot turn the view, and it is skipped with a warning.
+    using LookScale = std::function<float()>;
+
+    explicit ScriptedInput(InputScript script, LookScale lookScale = nullptr)
+        : m_Script(std::move(script)), m_LookScale(std::move(lookScale)) {}
     void Sample(Engine& engine, InputLayer& layer) override;
     bool finished() const { return m_Next >= m_Script.steps().size(); }
 
 private:
     InputScript m_Script;
+    LookScale m_LookScale;
     size_t m_Next = 0;
 };
 

@@ -31,10 +31,12 @@ struct NavMeshBuildSettings {
     int tileSize = 128;
     /// Regions smaller than this many cells (squared size) are dropped, such as the tops of posts.
     float minRegionArea = 8.0f;
-    /// Whether a scene's request to refresh the mesh after building pieces are placed rebakes it. Off: the
-    /// mesh stays as baked at load and such requests have no effect, as the game expects.
+    /// Whether a scene's request to refresh the mesh after building pieces are placed rebuilds the tiles the
+    /// change touches. Off: the mesh stays as baked at load and such requests have no effect, as the game
+    /// expects.
     bool refreshAfterBuilding = false;
-    /// Folder of baked meshes kept between runs, keyed by the source geometry and these settings (empty: none).
+    /// Folder of baked meshes kept between runs: one file per scene, keyed by the scene and these settings, with
+    /// the digest of each tile's input inside (empty: none).
     std::string cacheFolder;
 
     /// Reads the "navigation" object of a scene; every bad key is logged as `<where>.<key>: ...` and keeps its

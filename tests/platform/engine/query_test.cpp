@@ -30,6 +30,53 @@ TEST_F(Queries, FindObjectsOfTypeFollowsCreationOrderAcrossDerivedTypes) {
     EXPECT_EQ(engine().FindObjectOfType<Marker>(), &mc) << "the first active one";
 }
 
+TEST_F(Queries, EnumerationOrdersHoldThroughManyDestructionsReparentingsAndRetaggings) {
+    // Enough removals for the engine's lists to close their holes, with the survivors' order checked after.
+    std::vector<GameObject*> objects;
+    std::vector<Marker*> markers;
+    for (int i = 0; i < 90; ++i) {
+        GameObject& go = Make("O" + std::to_string(i));
+        go.SetTag(i % 2 ? "Odd" : "Even");
+        markers.push_back(&go.AddComponent<Marker>());
+        objects.push_back(&go);
+    }
+    std::vector<GameObject*> roots;
+    std::vector<GameObject*> odd;
+    std::vector<Marker*> liveMarkers;
+    GameObject& holder = *objects[1];
+    for (int i = 0; i < 90; ++i) {
+        if (i % 3 == 0) {
+            engine().Destroy(*objects[i]);
+            continue;
+        }
+        liveMarkers.push_back(markers[i]);
+        if (i % 2) {
+            odd.push_back(objects[i]);
+        }
+        if (i % 3 == 2 && objects[i] != &holder) {
+            objects[i]->transform().SetParent(&holder.transform()); // leaves the roots
+        } else {
+            roots.push_back(objects[i]);
+        }
+    }
+    RunFrames(1);
+    EXPECT_EQ(engine().roots(), roots);
+    EXPECT_EQ(engine().FindObjectsOfType<Marker>(), liveMarkers);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Odd"), odd);
+
+    // Back to a root: last in the roots' order. Re-tagged: in creation order among the others of its new tag.
+    GameObject& back = *objects[5];
+    back.transform().SetParent(nullptr);
+    roots.push_back(&back);
+    EXPECT_EQ(engine().roots(), roots);
+    GameObject& renamed = *objects[2];
+    renamed.SetTag("Odd");
+    odd.insert(odd.begin() + 1, &renamed); // O1, then O2, then the rest
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Odd"), odd);
+    EXPECT_EQ(GameObject::FindWithTag("Odd"), objects[1]);
+    EXPECT_EQ(back.transform().GetSiblingIndex(), static_cast<int>(roots.size()) - 1);
+}
+
 TEST_F(Queries, ATypeSeenOnlyAfterTheQueryJoinsIt) {
     EXPECT_TRUE(engine().FindObjectsOfType<Marker>().empty());
     auto& s = Make("Late").AddComponent<Special>();

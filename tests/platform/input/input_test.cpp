@@ -168,5 +168,52 @@ TEST(InputScriptTest, EveryParseErrorNamesItsLine) {
     EXPECT_EQ(axisErrors.lines(), std::vector<std::string>{"axes.txt: line 2: unknown axis \"Mouse Z\""});
 }
 
+TEST_F(InputTest, HoldPressesAGameButtonsKeyAndLookSpreadsDegreesOverTheFrames) {
+    const InputScript::ButtonKeys buttons = [](std::string_view name) -> std::optional<KeyCode> {
+        return name == "Interact" ? std::optional<KeyCode>(KeyCode::E) : std::nullopt;
+    };
+    DataErrors errors;
+    auto script =
+        InputScript::Parse("at 2 hold Interact 3\nat 2 look 90 -30 4\n", "aim.txt", kFrameTime, errors, buttons);
+    ASSERT_TRUE(script) << ::testing::PrintToString(errors.lines());
+    ASSERT_TRUE(script->CheckAxes(input(), errors));
+    // 5 degrees a unit: 90 degrees over 4 frames is 4.5 units a frame.
+    input().SetBackend(std::make_unique<ScriptedInput>(std::move(*script), [] { return 5.0f; }));
+    std::vector<std::string> frames;
+    float turned = 0.0f;
+    float raised = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        RunFrames(1);
+        turned += input().GetAxisRaw("Mouse X") * 5.0f;
+        raised += input().GetAxisRaw("Mouse Y") * 5.0f;
+        frames.push_back(std::string(input().GetKey(KeyCode::E) ? "E" : "-") +
+                         (input().GetAxisRaw("Mouse X") != 0.0f ? "x" : "-"));
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"--", "Ex", "Ex", "Ex", "-x", "--", "--", "--"}));
+    EXPECT_FLOAT_EQ(turned, 90.0f);
+    EXPECT_FLOAT_EQ(raised, -30.0f);
+
+    DataErrors bad;
+    EXPECT_FALSE(
+        InputScript::Parse("at 1 hold Fly\nat 1 look 10\nat 2 hold Interact\n", "bad.txt", kFrameTime, bad, buttons));
+    EXPECT_FALSE(InputScript::Parse("at 1 hold Interact\n", "plain.txt", kFrameTime, bad));
+    EXPECT_EQ(bad.lines(), (std::vector<std::string>{
+                               "bad.txt: line 1: unknown button \"Fly\"",
+                               "bad.txt: line 2: wrong number of words for \"look\"",
+                               "plain.txt: line 1: unknown button \"Interact\" (no input set names buttons here)",
+                           }));
+}
+
+TEST_F(InputTest, ALookThatCannotTurnTheViewIsSkippedWithAWarning) {
+    DataErrors errors;
+    auto script = InputScript::Parse("at 1 look 45 0\n", "look.txt", kFrameTime, errors);
+    ASSERT_TRUE(script);
+    input().SetBackend(std::make_unique<ScriptedInput>(std::move(*script), [] { return 0.0f; }));
+    RunFrames(2);
+    EXPECT_EQ(input().GetAxisRaw("Mouse X"), 0.0f);
+    EXPECT_EQ(log().warnings(), std::vector<std::string>{"look.txt: line 1: the view does not turn now (no view, or a "
+                                                         "sensitivity of 0); the look is skipped"});
+}
+
 } // namespace
 } // namespace kindling::test

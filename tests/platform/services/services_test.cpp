@@ -204,18 +204,31 @@ TEST(EngineEventTest, RunsInOrderAndSurvivesChangesWhileRunning) {
     EngineEvent<int> list;
     std::vector<std::string> heard;
     int second = 0;
-    list.Add([&](int v) { heard.push_back(Tagged("a", v)); });
-    second = list.Add([&](int v) {
+    list.Add(Unowned([&](int v) { heard.push_back(Tagged("a", v)); }));
+    second = list.Add(Unowned([&](int v) {
         heard.push_back(Tagged("b", v));
         list.Remove(second);
-        list.Add([&](int w) { heard.push_back(Tagged("c", w)); });
-    });
+        list.Add(Unowned([&](int w) { heard.push_back(Tagged("c", w)); }));
+    }));
     list.Invoke(1);
     list.Invoke(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"a1", "b1", "a2", "c2"}));
     EXPECT_EQ(list.count(), 2);
     list.RemoveAllListeners();
     EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(list.Remove(second)) << "removing what is not there says so";
+}
+
+TEST_F(Services, AnEngineEventCallbackEndsWithItsOwner) {
+    EngineEvent<> hour;
+    int heard = 0;
+    GameObject& lamp = Make("Lamp");
+    hour.Add(lamp, [&heard] { ++heard; });
+    hour.Invoke();
+    engine().Destroy(lamp);
+    hour.Invoke();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(hour.count(), 0);
 }
 
 } // namespace

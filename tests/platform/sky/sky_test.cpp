@@ -36,10 +36,10 @@ class SkyTest : public EngineTest {
 protected:
     SkyTest() : sky(Make("Sky").AddComponent<Sky>()) {
         sky.SetDateTime(DateTime::Make(2045, 8, 25, 8));
-        sky.onHourPassed.Add([this] { journal.push_back("hour " + std::to_string(sky.dateTime().hour())); });
-        sky.onDayPassed.Add([this] { journal.push_back("day " + std::to_string(sky.dateTime().day())); });
-        sky.onNightStarted.Add([this] { journal.push_back("night"); });
-        sky.onDayStarted.Add([this] { journal.push_back("morning"); });
+        sky.onHourPassed.Add(Unowned([this] { journal.push_back("hour " + std::to_string(sky.dateTime().hour())); }));
+        sky.onDayPassed.Add(Unowned([this] { journal.push_back("day " + std::to_string(sky.dateTime().day())); }));
+        sky.onNightStarted.Add(Unowned([this] { journal.push_back("night"); }));
+        sky.onDayStarted.Add(Unowned([this] { journal.push_back("morning"); }));
     }
     Sky& sky;
     std::vector<std::string> journal;
@@ -104,11 +104,11 @@ TEST_F(SkyTest, TimePassesWithGameTimeAtTheDayLength) {
 }
 
 TEST_F(SkyTest, AListenerThatSetsTheClockEndsThePassage) {
-    sky.onHourPassed.Add([this] {
+    sky.onHourPassed.Add(Unowned([this] {
         if (sky.dateTime().hour() == 10) {
             sky.SetDateTime(DateTime::Make(2050, 1, 1, 3));
         }
-    });
+    }));
     sky.Advance(5 * 3600);
     EXPECT_EQ(journal, (std::vector<std::string>{"hour 9", "hour 10"}));
     EXPECT_EQ(sky.dateTime().ToString(), "2050-01-01 03:00:00");

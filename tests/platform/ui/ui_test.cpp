@@ -63,7 +63,7 @@ protected:
         GameObject& go = Element(name, parent ? *parent : canvas, at, {200, 50});
         go.AddComponent<Image>();
         auto& button = go.AddComponent<Button>();
-        button.onClick.Add([this, name] { clicks.push_back(name); });
+        button.onClick.Add(Unowned([this, name] { clicks.push_back(name); }));
         return button;
     }
 
@@ -193,7 +193,7 @@ TEST_F(UI, TogglesAndSliders) {
     check.SetRaycastTarget(false);
     toggle.SetGraphic(&check);
     std::vector<bool> changes;
-    toggle.onValueChanged.Add([&](bool on) { changes.push_back(on); });
+    toggle.onValueChanged.Add(Unowned([&](bool on) { changes.push_back(on); }));
     EXPECT_FALSE(check.enabled());
     driver.Click("Menu/Stop Time");
     EXPECT_TRUE(toggle.isOn());
@@ -208,7 +208,7 @@ TEST_F(UI, TogglesAndSliders) {
     slider.SetRange(0, 5);
     slider.SetWholeNumbers(true);
     std::vector<float> values;
-    slider.onValueChanged.Add([&](float v) { values.push_back(v); });
+    slider.onValueChanged.Add(Unowned([&](float v) { values.push_back(v); }));
     const Rect r = s.GetComponent<RectTransform>()->worldRect();
     driver.Click(Vector2{r.x + r.width * 0.62f, r.center().y}); // 3.1 -> 3
     EXPECT_EQ(slider.value(), 3.0f);
