@@ -1,6 +1,7 @@
 #include "game/game_components.h"
 
 #include "crafting/crafting_components.h"
+#include "creatures/creature_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
 #include "events/game_controller.h"
@@ -47,6 +48,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterItemComponents(registry);
     RegisterCraftingComponents(registry);
     RegisterResearchComponents(registry);
+    RegisterCreatureComponents(registry);
 }
 
 std::span<const DesignerTable> GameTables() {
