@@ -1,5 +1,7 @@
 #include "game/game_components.h"
 
+#include "crafting/crafting_components.h"
+#include "creatures/creature_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
 #include "events/game_controller.h"
@@ -14,6 +16,7 @@
 #include "player/input_manager.h"
 #include "player/player_body_components.h"
 #include "player/player_vitals.h"
+#include "research/research_components.h"
 #include "research/research_controller.h"
 #include "world/lamp.h"
 #include "world/progress_manager.h"
@@ -43,6 +46,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<AnalyticManager>();
 
     RegisterItemComponents(registry);
+    RegisterCraftingComponents(registry);
+    RegisterResearchComponents(registry);
+    RegisterCreatureComponents(registry);
 }
 
 std::span<const DesignerTable> GameTables() {
