@@ -4,7 +4,7 @@ namespace kindling {
 
 class ComponentRegistry;
 
-/// Makes the creatures' component types known to designer data.
+/// Registers the creature components the game's data may name.
 void RegisterCreatureComponents(ComponentRegistry& registry);
 
 } // namespace kindling

@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "crafting/crafting_components.h"
 #include "creatures/creature_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
@@ -17,6 +18,7 @@
 #include "player/player_vitals.h"
 #include "player/surface_database.h"
 #include "player/tool_components.h"
+#include "research/research_components.h"
 #include "research/research_controller.h"
 #include "world/lamp.h"
 #include "world/progress_manager.h"
@@ -47,6 +49,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
 
     RegisterItemComponents(registry);
     RegisterToolComponents(registry);
+    RegisterCraftingComponents(registry);
+    RegisterResearchComponents(registry);
     RegisterCreatureComponents(registry);
 }
 

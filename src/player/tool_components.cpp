@@ -1,6 +1,5 @@
 #include "player/tool_components.h"
 
-#include "creatures/character_health.h"
 #include "platform/data/component_registry.h"
 #include "player/footstep_player.h"
 #include "player/fp_hitscan.h"
@@ -22,7 +21,6 @@ void RegisterToolComponents(ComponentRegistry& registry) {
     registry.Register<FPTool>();
     registry.Register<FPHitscan>();
     registry.Register<MineableObject>();
-    registry.Register<CharacterHealth>();
 }
 
 } // namespace kindling

@@ -39,7 +39,7 @@ protected:
         ASSERT_NE(player, nullptr);
         ASSERT_NE(inventory, nullptr);
         for (MineableObject* mineable : engine().FindObjectsOfType<MineableObject>()) {
-            if (mineable->transform().position() == Vector3(-3.2f, 0, -6)) {
+            if (mineable->transform().position() == Vector3(-9.0f, 0, -3)) {
                 tree = mineable;
             }
         }
@@ -51,7 +51,7 @@ protected:
         }
         ASSERT_NE(axe, nullptr);
         // Two metres in front of the tree, looking at it (the view starts along +Z).
-        player->transform().SetPosition(Vector3(-3.2f, 0.05f, -8.0f));
+        player->transform().SetPosition(Vector3(-9.0f, 0.05f, -5.0f));
     }
 
     void Play(const std::string& script) {
@@ -150,7 +150,7 @@ TEST_F(CityChop, TheAxeFromTheHotbarChopsTheTreeStepByStep) {
     EXPECT_EQ(stumps, 1);
     int trees = 0;
     for (MineableObject* mineable : engine().FindObjectsOfType<MineableObject>()) {
-        trees += mineable->transform().position() == Vector3(-3.2f, 0, -6) ? 1 : 0;
+        trees += mineable->transform().position() == Vector3(-9.0f, 0, -3) ? 1 : 0;
     }
     EXPECT_EQ(trees, 0);
     EXPECT_TRUE(log().errors().empty()) << ::testing::PrintToString(log().errors());
