@@ -9,6 +9,7 @@
 #include "items/inventory_panel.h"
 #include "items/item_container.h"
 #include "items/item_drag_handler.h"
+#include "items/item_inspector.h"
 #include "items/loot_container_opener.h"
 #include "items/loot_object.h"
 #include "items/prefab_database.h"
@@ -42,6 +43,7 @@ void RegisterItemComponents(ComponentRegistry& registry) {
     registry.Register<MapGUI>();
     registry.Register<EquippedInfo>();
     registry.Register<Hotbar>();
+    registry.Register<ItemInspector>();
 }
 
 } // namespace kindling

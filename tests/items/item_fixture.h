@@ -17,11 +17,14 @@ namespace kindling::test {
 ///   Tool: Axe (stack 1, Durability 100 of 100, price 25, world object "Axe Pickup"), Hammer (stack 1)
 ///   Head Equipment: Helmet (stack 1, Durability 1, Defense 5)
 ///   Consumable: Apple (stack 10, no world object)
+///   Salvage (recipes of Wood 3, plus Stone 5 for the knife; all "Can Dismantle"): Knife (stack 5, Durability 100 of
+///   100), Scrap (no Durability), Shard (Durability 5 of a default 0)
 inline const char* kTestCatalogue = R"({
   "properties": [
     {"name": "Durability", "type": "Float"}, {"name": "Defense", "type": "Int"},
     {"name": "Health Change", "type": "RandomInt"}, {"name": "Magazine", "type": "IntRange"},
-    {"name": "Required Table", "type": "String"}, {"name": "Can Consume", "type": "None"}
+    {"name": "Required Table", "type": "String"}, {"name": "Can Consume", "type": "None"},
+    {"name": "Can Dismantle", "type": "None"}
   ],
   "categories": [
     {"name": "Resource", "items": [
@@ -38,7 +41,17 @@ inline const char* kTestCatalogue = R"({
        "properties": [{"name": "Durability", "current": 1, "default": 1}, {"name": "Defense", "current": 5}]}]},
     {"name": "Consumable", "items": [
       {"name": "Apple", "stackSize": 10,
-       "properties": [{"name": "Health Change", "min": 10, "max": 20}, {"name": "Can Consume"}]}]}
+       "properties": [{"name": "Health Change", "min": 10, "max": 20}, {"name": "Can Consume"}]}]},
+    {"name": "Salvage", "items": [
+      {"name": "Knife", "stackSize": 5, "worldObject": "Axe Pickup",
+       "recipe": {"duration": 1, "requiredItems": [{"name": "Wood", "amount": 3}, {"name": "Stone", "amount": 5}]},
+       "properties": [{"name": "Durability", "current": 100, "default": 100}, {"name": "Can Dismantle"}]},
+      {"name": "Scrap", "worldObject": "Axe Pickup",
+       "recipe": {"duration": 1, "requiredItems": [{"name": "Wood", "amount": 3}]},
+       "properties": [{"name": "Can Dismantle"}]},
+      {"name": "Shard", "worldObject": "Axe Pickup",
+       "recipe": {"duration": 1, "requiredItems": [{"name": "Wood", "amount": 3}]},
+       "properties": [{"name": "Durability", "current": 5, "default": 0}, {"name": "Can Dismantle"}]}]}
   ]
 })";
 

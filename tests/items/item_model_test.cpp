@@ -292,9 +292,9 @@ TEST_F(ItemTest, LoadedInstancesAreCheckedWhenBound) {
 }
 
 TEST_F(ItemTest, DatabaseLookups) {
-    EXPECT_EQ(database->GetItemCount(), 7);
-    EXPECT_EQ(database->GetAllItemNames(),
-              (std::vector<std::string>{"Wood", "Stone", "wood", "Axe", "Hammer", "Helmet", "Apple"}));
+    EXPECT_EQ(database->GetItemCount(), 10);
+    EXPECT_EQ(database->GetAllItemNames(), (std::vector<std::string>{"Wood", "Stone", "wood", "Axe", "Hammer", "Helmet",
+                                                                     "Apple", "Knife", "Scrap", "Shard"}));
     EXPECT_EQ(Data("Helmet")->m_Id, 5);
     EXPECT_EQ(Data("Helmet")->m_Category, "Head Equipment");
     std::shared_ptr<ItemData> found;
@@ -302,7 +302,7 @@ TEST_F(ItemTest, DatabaseLookups) {
     EXPECT_EQ(found, nullptr);
     EXPECT_TRUE(database->FindItemById(3, found));
     EXPECT_EQ(found->m_Name, "Axe");
-    EXPECT_FALSE(database->FindItemById(7, found));
+    EXPECT_FALSE(database->FindItemById(10, found));
 
     EXPECT_TRUE(database->GetRandomCategoryItem("Head Equipment", found));
     EXPECT_EQ(found->m_Name, "Helmet");
