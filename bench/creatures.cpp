@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -54,10 +55,18 @@ double FrameMs(int count, Phase phase, int frames) {
         }
     }
     engine.RunFrames(120);
-    const auto start = std::chrono::steady_clock::now();
-    engine.RunFrames(frames);
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(end - start).count() / frames;
+    // The fastest of several runs of frames: on a shared machine a slow run is another program's time.
+    constexpr int kRuns = 6;
+    const int perRun = std::max(1, frames / kRuns);
+    double best = 0.0;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.RunFrames(perRun);
+        const auto end = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(end - start).count() / perRun;
+        best = run == 0 ? ms : std::min(best, ms);
+    }
+    return best;
 }
 
 /// Microseconds per creature of each phase with `count` creatures, over a City frame without any.
@@ -80,7 +89,7 @@ double Growth(double many, double few) {
 
 void BM_CreatureFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    constexpr int kFrames = 300;
+    constexpr int kFrames = 600;
     double none = 0;
     PhaseCosts many, few;
     for (auto _ : state) {
