@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "building/building_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
 #include "events/game_controller.h"
@@ -43,6 +44,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<AnalyticManager>();
 
     RegisterItemComponents(registry);
+    RegisterBuildingComponents(registry);
 }
 
 std::span<const DesignerTable> GameTables() {

@@ -1,0 +1,24 @@
+#include "building/building_components.h"
+
+#include "building/building_death_handler.h"
+#include "building/building_entry.h"
+#include "building/building_hitbox_extension.h"
+#include "building/damage_area.h"
+#include "building/door.h"
+#include "building/obstacle_vitals.h"
+#include "building/turret.h"
+#include "platform/data/component_registry.h"
+
+namespace kindling {
+
+void RegisterBuildingComponents(ComponentRegistry& registry) {
+    registry.Register<ObstacleVitals>();
+    registry.Register<BuildingDeathHandler>();
+    registry.Register<BuildingHitboxExtension>();
+    registry.Register<Door>();
+    registry.Register<Turret>();
+    registry.Register<DamageArea>();
+    registry.Register<BuildingEntry>();
+}
+
+} // namespace kindling
