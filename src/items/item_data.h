@@ -42,6 +42,12 @@ public:
 
     std::string m_Name;
     int m_Amount = 0;
+
+    /// As designer data names it (a building piece's ingredients).
+    template <typename Fields>
+    static void DescribeFields(Fields& fields) {
+        fields.Field("m_Name", &RequiredItem::m_Name).Field("m_Amount", &RequiredItem::m_Amount);
+    }
 };
 
 class Recipe {
