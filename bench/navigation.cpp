@@ -90,6 +90,22 @@ std::vector<Vector3> SpreadPoints(NavigationSystem& nav, Vector3 lo, Vector3 hi)
     return points;
 }
 
+/// A cache folder of this run, removed at its end: the benchmarks on the test city bake it once between them.
+struct RunCache {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kindling-bench-run-" + std::to_string(::getpid()));
+    ~RunCache() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+const std::string& RunCacheFolder() {
+    static const RunCache cache;
+    static const std::string folder = cache.folder.string();
+    return folder;
+}
+
 struct TestCity {
     Engine engine;
     NavigationSystem* nav = nullptr;
@@ -98,7 +114,9 @@ struct TestCity {
     TestCity() {
         engine.log().SetEchoToStderr(false);
         nav = &engine.System<NavigationSystem>();
-        nav->Bake(MakeCity(), NavMeshBuildSettings{}, "bench city");
+        NavMeshBuildSettings settings;
+        settings.cacheFolder = RunCacheFolder();
+        nav->Bake(MakeCity(), settings, "bench city");
         points = SpreadPoints(*nav, Vector3(-195, 0, -195), Vector3(195, 0, 195));
     }
 };

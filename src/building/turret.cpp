@@ -1,11 +1,10 @@
 #include "building/turret.h"
 
-#include "building/obstacle_vitals.h"
+#include "creatures/entity_vitals.h"
 #include "events/entity_event_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
-#include "player/player_vitals.h"
 #include "rules/balance_manager.h"
 
 #include <limits>
@@ -14,11 +13,11 @@ namespace kindling {
 
 namespace {
 
-/// The hub of a creature a turret may shoot: it carries vitals that are neither the player's nor a structure's,
-/// and it still lives.
+/// The hub of a creature a turret may shoot: it carries creature vitals, still lives and can be hurt (a creature
+/// that absorbs every hit is not worth a bullet).
 EntityEventHandler* CreatureHub(GameObject& object) {
-    GenericVitals* vitals = object.GetComponent<GenericVitals>();
-    if (!vitals || dynamic_cast<PlayerVitals*>(vitals) || dynamic_cast<ObstacleVitals*>(vitals)) {
+    EntityVitals* vitals = object.GetComponent<EntityVitals>();
+    if (!vitals || vitals->GetResistance() >= 1.0f) {
         return nullptr;
     }
     EntityEventHandler* hub = vitals->Entity();

@@ -21,8 +21,8 @@ class GameObject;
 
 /// A defence piece that shoots the nearest creature it can see every SHOT_INTERVAL seconds of game time, spending
 /// one unit of m_CompatibleAmmo from its own container per shot. A target is a living creature: an object whose
-/// collider carries vitals and a hub with health above 0, neither the player's nor a structure's; one it cannot
-/// damage costs nothing.
+/// collider carries creature vitals (never the player's) and a hub with health above 0; one it cannot damage (dead,
+/// or absorbing every hit) is not chosen and costs nothing.
 ///
 /// Lifecycle: Start begins the shooting cycle, which lasts as long as the turret.
 class Turret : public Component {

@@ -1,6 +1,8 @@
 #include "game/game_components.h"
 
 #include "building/building_components.h"
+#include "crafting/crafting_components.h"
+#include "creatures/creature_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
 #include "events/game_controller.h"
@@ -15,6 +17,7 @@
 #include "player/input_manager.h"
 #include "player/player_body_components.h"
 #include "player/player_vitals.h"
+#include "research/research_components.h"
 #include "research/research_controller.h"
 #include "world/lamp.h"
 #include "world/progress_manager.h"
@@ -45,6 +48,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
 
     RegisterItemComponents(registry);
     RegisterBuildingComponents(registry);
+    RegisterCraftingComponents(registry);
+    RegisterResearchComponents(registry);
+    RegisterCreatureComponents(registry);
 }
 
 std::span<const DesignerTable> GameTables() {

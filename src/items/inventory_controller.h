@@ -8,7 +8,7 @@
 #include "events/value.h"
 #include "items/inventory_state.h"
 #include "items/loot_object.h"
-#include "platform/data/field_codec.h"
+#include "platform/data/designer_fields.h"
 #include "platform/engine/ref.h"
 
 #include <memory>

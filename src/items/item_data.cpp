@@ -28,6 +28,12 @@ std::span<const EnumName> EnumNamesOf(ItemCategoryEnums) {
     return kNames;
 }
 
+std::span<const EnumName> EnumNamesOf(CraftingLocation) {
+    static constexpr EnumName kNames[] = {
+        {"Player", 1}, {"Tool", 2}, {"Marksman", 3}, {"Reloading", 4}, {"Engineering", 5}};
+    return kNames;
+}
+
 std::string CategoryName(ItemCategoryEnums category) {
     for (const EnumName& entry : EnumNamesOf(category)) {
         if (entry.value == static_cast<int>(category)) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "items/item_property.h"
-#include "platform/data/field_codec.h"
+#include "platform/data/designer_fields.h"
 
 #include <memory>
 #include <span>
@@ -30,11 +30,16 @@ std::string CategoryName(ItemCategoryEnums category);
 
 /// Where an item is crafted. There is no member 0.
 enum class CraftingLocation : int { Player = 1, Tool = 2, Marksman = 3, Reloading = 4, Engineering = 5 };
+std::span<const EnumName> EnumNamesOf(CraftingLocation);
 
 class RequiredItem {
 public:
     RequiredItem() = default;
     RequiredItem(std::string name, int amount) : m_Name(std::move(name)), m_Amount(amount) {}
+    template <typename Fields>
+    static void DescribeFields(Fields& f) {
+        f.Field("m_Name", &RequiredItem::m_Name).Field("m_Amount", &RequiredItem::m_Amount);
+    }
     const std::string& Name() const { return m_Name; }
     int Amount() const { return m_Amount; }
     /// The translation of "Item Database/" + the name.
@@ -42,12 +47,6 @@ public:
 
     std::string m_Name;
     int m_Amount = 0;
-
-    /// As designer data names it (a building piece's ingredients).
-    template <typename Fields>
-    static void DescribeFields(Fields& fields) {
-        fields.Field("m_Name", &RequiredItem::m_Name).Field("m_Amount", &RequiredItem::m_Amount);
-    }
 };
 
 class Recipe {

@@ -2,7 +2,7 @@
 
 #include "items/item_holder.h"
 #include "items/item_tables.h"
-#include "platform/data/field_codec.h"
+#include "platform/data/designer_fields.h"
 #include "platform/engine/ref.h"
 #include "player/interactable_object.h"
 

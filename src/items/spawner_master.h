@@ -1,7 +1,7 @@
 #pragma once
 
 #include "items/item_tables.h"
-#include "platform/data/field_codec.h"
+#include "platform/data/designer_fields.h"
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
 

@@ -2,7 +2,7 @@
 
 #include "events/mono_singleton.h"
 #include "items/item_tables.h"
-#include "platform/data/field_codec.h"
+#include "platform/data/designer_fields.h"
 
 #include <vector>
 
@@ -15,7 +15,8 @@ public:
         AssetRef<ItemAsset> m_Name;
         int m_Count = 1;
 
-        static void DescribeFields(RecordFields<ItemToAdd>& f) {
+        template <typename Fields>
+        static void DescribeFields(Fields& f) {
             f.Field("m_Name", &ItemToAdd::m_Name).Field("m_Count", &ItemToAdd::m_Count);
         }
     };

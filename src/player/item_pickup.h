@@ -2,7 +2,7 @@
 
 #include "items/item_tables.h"
 #include "platform/audio/audio_clip_field.h"
-#include "platform/data/field_codec.h"
+#include "platform/data/designer_fields.h"
 #include "player/interactable_object.h"
 
 #include <memory>

@@ -32,6 +32,7 @@ TEST(CityRender, ThePlayersCameraSunAndRenderersAreInPlace) {
     ASSERT_TRUE(LoadGameData(engine, errors));
     ASSERT_TRUE(engine.System<SceneManager>().LoadScene("City"));
     engine.Tick();
+    engine.System<RenderSystem>().PrepareFrame();
 
     Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
@@ -45,6 +46,7 @@ TEST(CityRender, ThePlayersCameraSunAndRenderersAreInPlace) {
     ASSERT_NE(sun->GetComponent<Sun>(), nullptr);
     EXPECT_EQ(sun->GetComponent<Light>()->type(), LightType::Directional);
     EXPECT_LT(sun->transform().forward().y, 0.0f) << "the City starts at 8 in the morning";
+    EXPECT_GT(sun->transform().forward().z, 0.0f) << "and the morning sun stands behind the player";
 
     const RenderSystem& render = engine.System<RenderSystem>();
     for (const char* name : {"Ground", "Plaza", "Barrier", "Pillar", "Boulder", "Walker"}) {

@@ -5,6 +5,7 @@
 #include "building/door.h"
 #include "building/obstacle_vitals.h"
 #include "building/turret.h"
+#include "creatures/entity_vitals.h"
 #include "events/game_controller.h"
 #include "events/hit_box.h"
 #include "events/obstacle_event_handler.h"
@@ -208,7 +209,7 @@ protected:
         GameObject& go = Make(std::move(name));
         go.transform().SetPosition(position);
         auto& hub = go.AddComponent<EntityEventHandler>();
-        go.AddComponent<GenericVitals>();
+        go.AddComponent<EntityVitals>();
         go.AddComponent<SphereCollider>().SetRadius(0.3f);
         return hub;
     }
@@ -227,11 +228,11 @@ TEST_F(Turrets, ShootsTheNearestVisibleCreatureEveryHalfSecondWithAmmunitionFrom
     Load(2, 1);
     EXPECT_EQ(turret.GetVisibleTarget(), &far.gameObject()) << "the nearer one is behind the wall";
     RunSeconds(0.55f);
-    EXPECT_FLOAT_EQ(far.Health.Get(), 91);
+    EXPECT_FLOAT_EQ(far.Health.Get(), 90);
     EXPECT_EQ(near.Health.Get(), 100.0f);
     EXPECT_FALSE(loot.ItemHolders()[2]->HasItem()) << "a stack of one is used up from the third holder";
     RunSeconds(1);
-    EXPECT_FLOAT_EQ(far.Health.Get(), 91) << "no ammunition: no shot";
+    EXPECT_FLOAT_EQ(far.Health.Get(), 90) << "no ammunition: no shot";
 }
 
 TEST_F(Turrets, IgnoresThePlayerAndSpendsNothingOnWhatItCannotHurt) {
@@ -241,6 +242,7 @@ TEST_F(Turrets, IgnoresThePlayerAndSpendsNothingOnWhatItCannotHurt) {
     player.AddComponent<PlayerVitals>();
     player.AddComponent<SphereCollider>().SetRadius(0.3f);
     EntityEventHandler& dead = Creature("Dead Wolf", {3, 0, 0});
+    Creature("Spirit", {-3, 0, 0}).GetComponent<EntityVitals>()->m_EntityType = EntityType::God;
     RunFrames(1);
     dead.Health.Set(0);
     Load(0, 5);

@@ -10,7 +10,8 @@ class DataFolder;
 class Engine;
 
 /// Loads and checks all of the engine's designer data from its data folder: the layer names (layers.json), the
-/// asset catalogue (assets.json), the input axes (input/axes.json), the localisation tables, the audio, animation
+/// asset catalogue (assets.json), the input axes (input/axes.json), the touch controls
+/// (input/touch_controls.json), the localisation tables, the audio, animation
 /// and render tables (meshes and materials), the templates and
 /// the scenes; every other JSON file in the folder is read once for its syntax. Templates and scenes are built once on
 /// trial so that every error in them is found now. Each error is one line naming the file and the place; the result is

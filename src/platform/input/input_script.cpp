@@ -85,7 +85,13 @@ std::optional<InputScript> InputScript::ReadFile(const std::string& path, float 
         return std::nullopt;
     }
     std::string text;
-    switch (DataFolder::ReadRegularFile(path, text)) {
+    // A named pipe is read as a stream straight away: a probing open and close of it could meet its writer and
+    // lose what the writer wrote, leaving the stream's own open waiting for a writer that has gone.
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    const DataFolder::ReadResult result = type == std::filesystem::file_type::fifo
+                                              ? DataFolder::ReadResult::NotRegular
+                                              : DataFolder::ReadRegularFile(path, text);
+    switch (result) {
     case DataFolder::ReadResult::Read:
         return Parse(text, path, frameTime, errors, buttons);
     case DataFolder::ReadResult::NotRegular:

@@ -158,6 +158,7 @@ void NavMeshData::Reset(const NavMeshBuildSettings& settings, std::string_view w
     ++m_Version;
     m_FromCache = false;
     m_BakedTiles = 0;
+    m_WarnedBeyondGrid = false;
     m_Settings = settings;
     m_Settings.Validate(where);
     m_Where = where;
@@ -347,6 +348,16 @@ NavMeshCache::Contents NavMeshData::CacheContents(const TileList& tiles) const {
 bool NavMeshData::StartRebuild(NavMeshSource source) {
     if (!m_Mesh || m_Rebuild) {
         return false;
+    }
+    Vector3 lo, hi;
+    const float width = m_Grid.tileWorld * static_cast<float>(m_Grid.tilesX);
+    const float depth = m_Grid.tileWorld * static_cast<float>(m_Grid.tilesZ);
+    if (!m_WarnedBeyondGrid && source.Bounds(lo, hi) &&
+        !(lo.x >= m_Grid.originX && lo.z >= m_Grid.originZ && hi.x <= m_Grid.originX + width &&
+          hi.z <= m_Grid.originZ + depth)) {
+        m_WarnedBeyondGrid = true;
+        Log::Warning(m_Where + ": navigation: geometry now reaches beyond the ground the mesh was baked over; it is "
+                               "meshed only from the scene's next load");
     }
     auto rebuild = std::make_unique<Rebuild>();
     rebuild->source = std::move(source);

@@ -66,7 +66,7 @@ public:
     // ---- rebuilding the tiles a change touches ----
     /// Starts rebuilding, on a worker thread, every tile whose input in `source` differs from the mesh's: the
     /// tiles the bounds of changed, added or removed geometry touch. The mesh keeps its grid; geometry beyond it
-    /// is not meshed. False (nothing started) without a mesh or while a rebuild runs.
+    /// is not meshed (a warning says so once). False (nothing started) without a mesh or while a rebuild runs.
     bool StartRebuild(NavMeshSource source);
     bool rebuilding() const { return m_Rebuild != nullptr; }
     /// Swaps a finished rebuild's tiles into the mesh and writes its log lines; with `wait`, waits for a running
@@ -132,6 +132,7 @@ private:
     bool m_FromCache = false;
     int m_BakedTiles = 0;
     int m_RebuiltTiles = 0;
+    bool m_WarnedBeyondGrid = false;
     std::vector<uint32_t> m_PathPolygons;
     std::vector<float> m_Straight;
 };

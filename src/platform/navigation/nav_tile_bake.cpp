@@ -57,7 +57,7 @@ int BorderCells(const NavMeshBuildSettings& s) {
     return static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
 }
 
-/// Tiles from `count` over an extent, in double: never formed as an int before the caller has bounded it.
+/// Tiles along one axis over an extent, in double: never formed as an int before the caller has bounded it.
 double TilesOver(double extent, const NavMeshBuildSettings& s) {
     const double cells = std::floor(extent / s.cellSize + 0.5);
     return std::max(1.0, std::ceil(cells / s.tileSize));

@@ -14,11 +14,7 @@ Camera* Camera::main() {
     if (!engine) {
         return nullptr;
     }
-    const RenderSystem* render = engine->TryGetSystem<RenderSystem>();
-    if (!render) {
-        return nullptr;
-    }
-    for (Camera* camera : render->cameras()) {
+    for (Camera* camera : engine->System<RenderSystem>().cameras()) {
         // A camera destroyed this frame is still listed until the frame ends.
         if (camera->alive() && camera->CompareTag(MAIN_CAMERA_TAG)) {
             return camera;

@@ -43,18 +43,31 @@ void ParticleSystem::OnDisable() {
     m_Run.particles.clear();
 }
 
+double ParticleSystem::Now() const {
+    return gameObject().engine().time().timeAsDouble();
+}
+
+bool ParticleSystem::isPlaying() const {
+    if (!m_Run.playing) {
+        return false;
+    }
+    const double tail = m_EmissionCount > 0 ? m_StartLifetime : 0.0f;
+    return m_Looping || Now() < m_Run.playedAt + m_Duration + tail;
+}
+
+bool ParticleSystem::isEmitting() const {
+    return m_Run.playing && (m_Looping || Now() < m_Run.playedAt + m_Duration);
+}
+
 void ParticleSystem::PlayOwn() {
     m_Run.playing = true;
+    m_Run.playedAt = Now();
     m_Run.emitting = true;
+    m_Run.burstDue = m_Duration <= 0.0f;
     m_Run.cycleTime = 0.0f;
     m_Run.emitted = 0;
-    m_Run.particles.reserve(static_cast<size_t>(m_MaxParticles));
     Engine& engine = gameObject().engine();
-    engine.System<RenderSystem>().RecordPlay({name(), transform().position(), engine.time().timeAsDouble()});
-    if (m_Duration <= 0.0f) {
-        Emit(m_EmissionCount);
-        m_Run.emitting = m_Looping;
-    }
+    engine.System<RenderSystem>().RecordPlay({name(), transform().position(), m_Run.playedAt});
 }
 
 template <typename F>
@@ -82,6 +95,7 @@ void ParticleSystem::Stop(bool withChildren) {
     ForSystems(*this, withChildren, [](ParticleSystem& s) {
         s.m_Run.playing = false;
         s.m_Run.emitting = false;
+        s.m_Run.burstDue = false;
     });
 }
 
@@ -117,15 +131,12 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
-void ParticleSystem::Update() {
-    Engine& engine = gameObject().engine();
-    const float dt = engine.time().deltaTime();
+void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) {
         return;
     }
     if (!m_Run.particles.empty()) {
-        const PhysicsWorld* physics = engine.TryGetSystem<PhysicsWorld>();
-        const Vector3 gravity = (physics ? physics->gravity() : Vector3(0.0f, -9.81f, 0.0f)) * m_GravityModifier;
+        const Vector3 gravity = gameObject().engine().System<PhysicsWorld>().gravity() * m_GravityModifier;
         for (size_t i = 0; i < m_Run.particles.size();) {
             Particle& p = m_Run.particles[i];
             p.age += dt;
@@ -139,27 +150,37 @@ void ParticleSystem::Update() {
             ++i;
         }
     }
-    if (m_Run.emitting && m_Duration > 0.0f) {
-        m_Run.cycleTime += dt;
-        while (m_Run.emitting && m_Run.cycleTime >= m_Duration) {
-            Emit(m_EmissionCount - m_Run.emitted);
-            if (m_Looping) {
-                m_Run.cycleTime -= m_Duration;
-                m_Run.emitted = 0;
-            } else {
-                m_Run.emitting = false;
-            }
-        }
-        if (m_Run.emitting) {
-            const int due = static_cast<int>(static_cast<float>(m_EmissionCount) * m_Run.cycleTime / m_Duration);
-            Emit(due - m_Run.emitted);
-            m_Run.emitted = std::max(m_Run.emitted, due);
-        }
-    } else if (m_Run.emitting && m_Looping) {
-        Emit(m_EmissionCount);
+    if (m_Run.emitting && !m_Run.playing) {
+        m_Run.emitting = false;
     }
-    if (m_Run.playing && !m_Run.emitting && !m_Looping && m_Run.particles.empty()) {
-        m_Run.playing = false;
+    if (!m_Run.emitting) {
+        return;
+    }
+    if (m_Duration <= 0.0f) {
+        // A burst: the whole count at once, and again every step while looping.
+        if (m_Run.burstDue || m_Looping) {
+            m_Run.particles.reserve(static_cast<size_t>(m_MaxParticles));
+            Emit(m_EmissionCount);
+        }
+        m_Run.burstDue = false;
+        m_Run.emitting = m_Looping;
+        return;
+    }
+    m_Run.particles.reserve(static_cast<size_t>(m_MaxParticles));
+    m_Run.cycleTime += dt;
+    while (m_Run.emitting && m_Run.cycleTime >= m_Duration) {
+        Emit(m_EmissionCount - m_Run.emitted);
+        if (m_Looping) {
+            m_Run.cycleTime -= m_Duration;
+            m_Run.emitted = 0;
+        } else {
+            m_Run.emitting = false;
+        }
+    }
+    if (m_Run.emitting) {
+        const int due = static_cast<int>(static_cast<float>(m_EmissionCount) * m_Run.cycleTime / m_Duration);
+        Emit(due - m_Run.emitted);
+        m_Run.emitted = std::max(m_Run.emitted, due);
     }
 }
 

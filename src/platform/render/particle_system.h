@@ -24,9 +24,12 @@ struct Particle {
 /// `emissionCount` particles evenly over it (all at once for a duration of 0), from the object's position into a
 /// cone of `coneAngle` degrees round its forward axis at `startSpeed`; each lives `startLifetime` seconds, falling
 /// with `gravityModifier` times the engine's gravity. A looping system starts its next cycle at once. It is
-/// playing from Play() until Stop(), or until a cycle that does not loop has ended and its last particle died;
-/// Stop() ends emission and lets live particles run out. Paused game time pauses it. Every Play() is recorded
-/// in the render system's play list.
+/// playing from Play() until Stop(), or until a cycle that does not loop has ended and its last particle died
+/// (`duration` + `startLifetime` after the play); Stop() ends emission. Paused game time pauses it. Every Play()
+/// is recorded in the render system's play list.
+///
+/// Whether it plays follows from the clock alone, so a headless frame spends nothing on effects; the particles
+/// themselves move only when a drawing backend steps them (RenderSystem::PrepareFrame, then Simulate).
 class ParticleSystem : public Component {
 public:
     /// Designer fields (registered by RegisterRenderComponents).
@@ -39,12 +42,16 @@ public:
     void Stop(bool withChildren = true);
     /// Removes every live particle, here and with `withChildren` below.
     void Clear(bool withChildren = true);
-    bool isPlaying() const { return m_Run.playing; }
-    bool isEmitting() const { return m_Run.emitting; }
-    /// Whether any particle is alive.
-    bool IsAlive() const { return !m_Run.particles.empty(); }
+    bool isPlaying() const;
+    bool isEmitting() const;
+    /// Playing, or particles still alive.
+    bool IsAlive() const { return isPlaying() || !m_Run.particles.empty(); }
+    /// The live particles, as last stepped.
     const std::vector<Particle>& particles() const { return m_Run.particles; }
     int particleCount() const { return static_cast<int>(m_Run.particles.size()); }
+    /// Moves the particles on by `deltaTime` seconds of game time, emitting and retiring them; for a drawing
+    /// backend, through RenderSystem::PrepareFrame.
+    void Simulate(float deltaTime);
 
     float duration() const { return m_Duration; }
     bool loop() const { return m_Looping; }
@@ -57,7 +64,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -65,6 +71,7 @@ private:
     void PlayOwn();
     void Emit(int count);
     float NextUnit();
+    double Now() const;
 
     float m_Duration = 1.0f;
     bool m_Looping = false;
@@ -82,7 +89,11 @@ private:
     /// Playback, which a copy does not carry.
     struct RunState {
         bool playing = false;
+        /// Game time of the last Play().
+        double playedAt = 0.0;
+        /// The particles' own emission, as stepped.
         bool emitting = false;
+        bool burstDue = false;
         float cycleTime = 0.0f;
         int emitted = 0;
         /// The effect's own draws, so that effects never move the game's random sequence.

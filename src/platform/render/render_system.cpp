@@ -3,6 +3,8 @@
 #include "platform/data/data_folder.h"
 #include "platform/engine/engine.h"
 #include "platform/render/obj_loader.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sun.h"
 
 #include <algorithm>
 #include <array>
@@ -177,6 +179,23 @@ void RenderSystem::Withdraw(Renderer& renderer) {
 }
 void RenderSystem::Withdraw(ParticleSystem& system) {
     Remove(m_ParticleSystems, &system);
+}
+void RenderSystem::Withdraw(Sun& sun) {
+    Remove(m_Suns, &sun);
+}
+
+void RenderSystem::PrepareFrame() {
+    for (Sun* sun : m_Suns) {
+        if (sun->alive()) {
+            sun->Follow();
+        }
+    }
+    const float dt = m_Engine.time().deltaTime();
+    for (ParticleSystem* system : m_ParticleSystems) {
+        if (system->alive()) {
+            system->Simulate(dt);
+        }
+    }
 }
 
 void FieldCodec<MeshPtr>::Read(const nlohmann::json& value, MeshPtr& out, FieldReadContext& context,

@@ -21,6 +21,7 @@ class Engine;
 class Light;
 class Renderer;
 class ParticleSystem;
+class Sun;
 
 /// One Play() of a particle system, kept for tests and diagnostics.
 struct ParticlePlay {
@@ -76,10 +77,17 @@ public:
     void Enlist(Light& light) { m_Lights.push_back(&light); }
     void Enlist(Renderer& renderer) { m_Renderers.push_back(&renderer); }
     void Enlist(ParticleSystem& system) { m_ParticleSystems.push_back(&system); }
+    void Enlist(Sun& sun) { m_Suns.push_back(&sun); }
+    void Withdraw(Sun& sun);
     void Withdraw(Camera& camera);
     void Withdraw(Light& light);
     void Withdraw(Renderer& renderer);
     void Withdraw(ParticleSystem& system);
+
+    /// What only a picture needs, worked out by a drawing backend before it draws a frame (after the engine's
+    /// frame): every sun follows its sky and every particle system steps by the frame's game time. Headless runs
+    /// never call it, so the model costs their frames nothing.
+    void PrepareFrame();
 
     RenderSettings& settings() { return m_Settings; }
     const RenderSettings& settings() const { return m_Settings; }
@@ -97,6 +105,7 @@ private:
     std::vector<Light*> m_Lights;
     std::vector<Renderer*> m_Renderers;
     std::vector<ParticleSystem*> m_ParticleSystems;
+    std::vector<Sun*> m_Suns;
     RenderSettings m_Settings;
     std::vector<ParticlePlay> m_Plays;
 };

@@ -44,7 +44,15 @@ float Sun::DaylightAt(float hour) const {
     return std::clamp((ElevationAt(hour) + 6.0f) / 16.0f, 0.0f, 1.0f);
 }
 
-void Sun::LateUpdate() {
+void Sun::OnEnable() {
+    gameObject().engine().System<RenderSystem>().Enlist(*this);
+}
+
+void Sun::OnDisable() {
+    gameObject().engine().System<RenderSystem>().Withdraw(*this);
+}
+
+void Sun::Follow() {
     const Sky* sky = FindSky();
     if (!sky) {
         return;

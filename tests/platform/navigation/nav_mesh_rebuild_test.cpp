@@ -117,6 +117,19 @@ TEST_F(NavMeshRebuilds, APlacedPieceRebuildsOnlyTheTilesItTouches) {
     ASSERT_TRUE(NavMesh::CalculatePath(Vector3(-10, 0, 0), Vector3(10, 0, 0), NavMesh::AllAreas, path));
     EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
     EXPECT_TRUE(log().errors().empty());
+
+    // A piece beyond the ground the mesh was baked over waits for the scene's next load, and says so once.
+    EXPECT_TRUE(log().warnings().empty());
+    const auto refsBefore = TileRefs();
+    for (int i = 0; i < 2; ++i) {
+        m_Placed.push_back({Vector3(30, 1, 0), Vector3(2, 2, 2)});
+        ASSERT_TRUE(nav().RequestRefresh());
+        EXPECT_EQ(nav().FinishRefresh(), 0);
+    }
+    EXPECT_EQ(TileRefs(), refsBefore);
+    EXPECT_EQ(log().warnings(), std::vector<std::string>{"test world: navigation: geometry now reaches beyond the "
+                                                         "ground the mesh was baked over; it is meshed only from the "
+                                                         "scene's next load"});
 }
 
 TEST_F(NavMeshRebuilds, AgentsKeepWalkingOnTheOldTilesWhileARebuildRuns) {

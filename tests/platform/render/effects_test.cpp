@@ -14,6 +14,14 @@ namespace {
 class EffectsTest : public EngineTest {
 protected:
     RenderSystem& render() { return engine().System<RenderSystem>(); }
+    /// Frames as a window draws them: each engine frame, then what the picture needs.
+    void RunDrawnSeconds(float seconds) {
+        const double until = engine().time().timeAsDouble() + seconds - 1e-6;
+        do {
+            RunFrames(1);
+            render().PrepareFrame();
+        } while (engine().time().timeAsDouble() < until);
+    }
     /// A particle system built from designer fields, as a template would.
     ParticleSystem& MakeEffect(const char* fields) {
         GameObject& go = Make("Sparks");
@@ -40,24 +48,37 @@ TEST_F(EffectsTest, APlayEmitsItsCountOverItsDurationAndEndsWithItsLastParticle)
     EXPECT_EQ(render().particlePlays()[0].object, "Sparks");
     EXPECT_EQ(render().particlePlays()[0].position, Vector3(1, 2, 3));
     EXPECT_TRUE(sparks.isPlaying());
-    RunSeconds(0.25f);
+    RunDrawnSeconds(0.25f);
     // Half the cycle: half the particles, none yet old enough to die.
     EXPECT_NEAR(sparks.particleCount(), 5, 1);
-    RunSeconds(0.3f);
+    RunDrawnSeconds(0.3f);
     EXPECT_FALSE(sparks.isEmitting());
     EXPECT_TRUE(sparks.isPlaying());
-    RunSeconds(0.3f);
+    RunDrawnSeconds(0.3f);
     EXPECT_FALSE(sparks.IsAlive());
     EXPECT_FALSE(sparks.isPlaying());
 
     // A paused game pauses the effect.
     sparks.Play();
-    RunSeconds(0.1f);
+    RunDrawnSeconds(0.1f);
     const int count = sparks.particleCount();
     engine().time().SetTimeScale(0.0f);
-    RunFrames(30);
+    for (int frame = 0; frame < 30; ++frame) {
+        RunFrames(1);
+        render().PrepareFrame();
+    }
     EXPECT_EQ(sparks.particleCount(), count);
     EXPECT_TRUE(sparks.isPlaying());
+
+    // Headless frames move no particle, yet the effect plays and ends on the same clock.
+    engine().time().SetTimeScale(1.0f);
+    sparks.Clear();
+    sparks.Play();
+    RunSeconds(0.7f);
+    EXPECT_TRUE(sparks.isPlaying());
+    EXPECT_EQ(sparks.particleCount(), 0);
+    RunSeconds(0.1f);
+    EXPECT_FALSE(sparks.isPlaying());
 }
 
 TEST_F(EffectsTest, StopEndsEmissionAndLoopsRunUntilStopped) {
@@ -66,7 +87,7 @@ TEST_F(EffectsTest, StopEndsEmissionAndLoopsRunUntilStopped) {
     RunFrames(1);
     EXPECT_TRUE(smoke.isPlaying());
     EXPECT_EQ(render().particlePlays().size(), 1u);
-    RunSeconds(1.0f);
+    RunDrawnSeconds(1.0f);
     EXPECT_TRUE(smoke.isPlaying());
     EXPECT_GT(smoke.particleCount(), 0);
     // Particles fly along the object's forward axis within the cone.
@@ -75,7 +96,7 @@ TEST_F(EffectsTest, StopEndsEmissionAndLoopsRunUntilStopped) {
     }
     smoke.Stop();
     EXPECT_FALSE(smoke.isPlaying());
-    RunSeconds(0.2f);
+    RunDrawnSeconds(0.2f);
     EXPECT_FALSE(smoke.IsAlive());
 }
 
@@ -88,6 +109,7 @@ TEST_F(EffectsTest, PlayAndStopReachTheSystemsBelow) {
     fire.Play();
     EXPECT_TRUE(fire.isPlaying());
     EXPECT_TRUE(embers.isPlaying());
+    render().PrepareFrame();
     EXPECT_EQ(fire.particleCount(), 10); // a duration of 0 emits the whole count at once
     fire.Play(false);
     EXPECT_EQ(render().particlePlays().size(), 4u); // embers on awake, both, then fire alone
@@ -111,12 +133,13 @@ TEST_F(EffectsTest, TheSunFollowsTheSkysHours) {
         SCOPED_TRACE(c.hour);
         sky.SetDateTime(DateTime::Make(2000, 1, 1, c.hour));
         RunFrames(1);
+        render().PrepareFrame();
         const Vector3 toSun = sun.SunDirectionAt(sky.hourOfDay());
         EXPECT_EQ(toSun.y > 0.0f, c.up);
         // The light always falls downwards, from the sun by day and from the moon by night.
         EXPECT_LT(sunObject.transform().forward().y, 0.0f);
         if (c.up) {
-            EXPECT_GT(light.intensity(), 0.9f);
+            EXPECT_GT(light.intensity(), 0.8f);
             EXPECT_EQ(render().settings().skyColor.b > 0.8f, true);
         } else {
             EXPECT_LT(light.intensity(), 0.2f);

@@ -1,0 +1,24 @@
+#include "creatures/ai_catalog.h"
+
+#include "creatures/obstacle_goals.h"
+
+namespace kindling {
+
+std::unique_ptr<Action> MakeAction(std::string_view type) {
+    if (type == "ChaseObstacle") {
+        return std::make_unique<ChaseObstacle>();
+    }
+    if (type == "AttackObstacle") {
+        return std::make_unique<AttackObstacle>();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Goal> MakeGoal(std::string_view type) {
+    if (type == "DestroyObstacle") {
+        return std::make_unique<DestroyObstacle>();
+    }
+    return nullptr;
+}
+
+} // namespace kindling
