@@ -4,6 +4,7 @@
 #include "building/building_entry.h"
 #include "building/building_hitbox_extension.h"
 #include "building/building_piece.h"
+#include "building/building_upgrade_helpers.h"
 #include "building/damage_area.h"
 #include "building/door.h"
 #include "building/no_build_zone.h"
@@ -11,6 +12,7 @@
 #include "building/player_builder.h"
 #include "building/socket.h"
 #include "building/turret.h"
+#include "building/upgrade_building.h"
 #include "platform/data/component_registry.h"
 
 namespace kindling {
@@ -28,6 +30,9 @@ void RegisterBuildingComponents(ComponentRegistry& registry) {
     registry.Register<NoBuildZone>();
     registry.Register<NoBuildZoneManager>();
     registry.Register<PlayerBuilder>();
+    registry.Register<BuildingUpgradeHelpers>();
+    registry.Register<UpgradeBuilding>();
+    registry.Register<RepairBuilding>();
 }
 
 } // namespace kindling
