@@ -2,6 +2,7 @@
 
 #include "building/building_components.h"
 #include "crafting/crafting_components.h"
+#include "crafting/smelting_components.h"
 #include "creatures/creature_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
@@ -49,6 +50,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterItemComponents(registry);
     RegisterBuildingComponents(registry);
     RegisterCraftingComponents(registry);
+    RegisterSmeltingComponents(registry);
     RegisterResearchComponents(registry);
     RegisterCreatureComponents(registry);
 }

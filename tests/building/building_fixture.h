@@ -5,6 +5,7 @@
 #include "building/no_build_zone.h"
 #include "building/player_builder.h"
 #include "building/socket.h"
+#include "events/game_controller.h"
 #include "items/inventory_fixture.h"
 #include "platform/data/template_library.h"
 #include "platform/physics/box_collider.h"
@@ -21,7 +22,8 @@ namespace kindling::test {
 ///   Building"), Campfire ("Is Placeable", world object "Test Campfire", stack 5);
 ///   "Test Foundation" (4 Wood; sockets North (0, 0.5, 1.5), East (1.5, 0.5, 0), West (-1.5, 0.5, 0) offering
 ///   "Test Wall"; upgrades to "Test Stone Foundation"), "Test Wall" (2 Wood, needs sockets, space Wall), "Test Stone
-///   Foundation" (Stone vitals, 6 Stone), "Test Campfire" (a free object).
+///   Foundation" (Stone vitals, 6 Stone), "Test Campfire" (a free object); for smelting, Wood Log ("Fuel Time" 10),
+///   Metal Ore ("Burn Time" 2, "Burn Result" Metal Fragments) and Quick Ore ("Burn Time" 0).
 inline const char* kBuildingCatalogue = R"({
   "properties": [
     {"name": "Allows Building", "type": "None"}, {"name": "Is Placeable", "type": "None"},
@@ -32,7 +34,12 @@ inline const char* kBuildingCatalogue = R"({
     {"name": "Resource", "items": [
       {"name": "Wood", "displayName": "Wood", "stackSize": 100},
       {"name": "Stone", "displayName": "Stone", "stackSize": 100},
-      {"name": "Metal Fragments", "displayName": "Metal Fragments", "stackSize": 100}]},
+      {"name": "Metal Fragments", "displayName": "Metal Fragments", "stackSize": 100},
+      {"name": "Wood Log", "stackSize": 10, "properties": [{"name": "Fuel Time", "current": 10, "default": 10}]},
+      {"name": "Metal Ore", "stackSize": 10, "properties": [{"name": "Burn Time", "current": 2, "default": 2},
+                                                            {"name": "Burn Result", "value": "Metal Fragments"}]},
+      {"name": "Quick Ore", "stackSize": 10, "properties": [{"name": "Burn Time", "current": 0, "default": 0},
+                                                            {"name": "Burn Result", "value": "Metal Fragments"}]}]},
     {"name": "Tool", "items": [
       {"name": "Building Plan", "properties": [{"name": "Allows Building"}]},
       {"name": "Hammer", "properties": [{"name": "Allows Upgrade Building"}]},
@@ -95,6 +102,7 @@ protected:
         DataErrors errors;
         database = ItemDatabase::Read(nlohmann::json::parse(kBuildingCatalogue), DataPlace("test"), errors);
         engine().Extension<ItemTables>().SetDatabase(database);
+        GameController::SetItemDatabase(database);
         engine().System<TemplateLibrary>().AddDocument(nlohmann::json::parse(kBuildingTemplates), "building templates",
                                                        errors);
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.lines().front());
