@@ -10,9 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kindling::test {
 namespace {
@@ -158,11 +157,14 @@ TEST_F(RunnerTest, AnInputScriptCanEndTheRun) {
                                "kindling: the input script \"" + options.inputScript + "\" cannot be played\n");
 
     // A pipe the user names (`--input <(...)`) is read to its end.
-    options.inputScript = m_Folder / "pipe";
-    ASSERT_EQ(::mkfifo(options.inputScript.c_str(), 0600), 0);
-    std::thread writer([path = options.inputScript] { std::ofstream(path) << "at 0.25s quit\n"; });
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string text = "at 0.25s quit\n";
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(ends[1]);
+    options.inputScript = "/dev/fd/" + std::to_string(ends[0]);
     const int code = Run(options);
-    writer.join();
+    ::close(ends[0]);
     EXPECT_EQ(code, 0) << m_Err.str();
     EXPECT_THAT(m_Out.str(), ::testing::StartsWith("summary: frames=15 "));
 }

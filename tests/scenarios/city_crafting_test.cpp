@@ -77,14 +77,15 @@ TEST_F(CityCrafting, FromGatheredMaterialsToABenchOrderAndResearch) {
     ASSERT_TRUE(inventory->Database()->FindItemByName("Arrow", arrow));
     ASSERT_TRUE(inventory->CraftItem.Try(std::make_shared<CraftData>(arrow, 1)));
     EXPECT_EQ(inventory->GetItemCount("Wood"), 20);
-    RunSeconds(2.5f);
+    // It goes on with the inventory closed.
+    RunSeconds(0.6f);
+    ASSERT_TRUE(inventory->SetState.Try(ET::InventoryState::Closed));
+    RunSeconds(1.9f);
     EXPECT_EQ(inventory->GetItemCount("Arrow"), 1);
     ASSERT_NE(AnalyticManager::instance(), nullptr);
     EXPECT_EQ(AnalyticManager::instance()->analyticData->itemCrafted, 1);
 
     // The Tool Table: two orders of a metal axe, the second cancelled.
-    ASSERT_TRUE(inventory->SetState.Try(ET::InventoryState::Closed));
-    RunSeconds(0.6f);
     GameObject* tableObject = GameObject::Find("Tool Table");
     ASSERT_NE(tableObject, nullptr);
     tableObject->GetComponent<CraftingTable>()->OnInteract();

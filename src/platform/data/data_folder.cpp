@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +232,7 @@ std::optional<nlohmann::json> DataFolder::ReadJson(std::string_view relative, Da
         errors.AddLine(display + ": " + kNotRegular);
         return std::nullopt;
     case ReadResult::Failed:
+    case ReadResult::TooLong:
         break;
     }
     errors.AddLine(display + ": the file is missing or cannot be read");
@@ -238,16 +240,35 @@ std::optional<nlohmann::json> DataFolder::ReadJson(std::string_view relative, Da
 }
 
 DataFolder::ReadResult DataFolder::ReadRegularFile(const std::filesystem::path& path, std::string& text) {
+    return ReadFile(path, text, 0);
+}
+
+DataFolder::ReadResult DataFolder::ReadFile(const std::filesystem::path& path, std::string& text, size_t streamLimit) {
     // Opened without waiting, so that a FIFO or a device is seen for what it is before anything reads from it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return errno == ENXIO ? ReadResult::NotRegular : ReadResult::Failed;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const bool special = info.st_mode != 0 && !S_ISDIR(info.st_mode);
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(fd);
-        return special ? ReadResult::NotRegular : ReadResult::Failed;
+        return ReadResult::Failed;
+    }
+    const bool regular = S_ISREG(info.st_mode);
+    if (!regular && streamLimit == 0) {
+        ::close(fd);
+        return ReadResult::NotRegular;
+    }
+    if (!regular) {
+        // A stream the caller accepts is read from this same descriptor, now waiting for its writer's data. A FIFO
+        // whose writer has not come yet reads as ended, so first wait until there is data or a writer has gone; a
+        // signal (Ctrl-C) ends the wait.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, -1) < 0) {
+            ::close(fd);
+            return ReadResult::Failed;
+        }
     }
     text.clear();
     char buffer[1 << 16];
@@ -264,6 +285,10 @@ DataFolder::ReadResult DataFolder::ReadRegularFile(const std::filesystem::path& 
             break;
         }
         text.append(buffer, static_cast<size_t>(n));
+        if (!regular && text.size() > streamLimit) {
+            ::close(fd);
+            return ReadResult::TooLong;
+        }
     }
     ::close(fd);
     return ReadResult::Read;

@@ -44,9 +44,12 @@ public:
 
     /// What is said of a FIFO, device or socket where a file is expected.
     static constexpr const char* kNotRegular = "not a regular file (a FIFO, device or socket); it is not read";
-    enum class ReadResult { Read, NotRegular, Failed };
+    enum class ReadResult { Read, NotRegular, TooLong, Failed };
     /// The whole content of a regular file. Anything else is refused without waiting on it: a FIFO is never read.
     static ReadResult ReadRegularFile(const std::filesystem::path& path, std::string& text);
+    /// As ReadRegularFile, but a stream (a pipe, a FIFO, a device) is read to its end when `streamLimit` is above 0,
+    /// and refused as TooLong once it passes that many bytes.
+    static ReadResult ReadFile(const std::filesystem::path& path, std::string& text, size_t streamLimit);
 
 private:
     std::string m_Root;

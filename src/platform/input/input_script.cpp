@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <unordered_map>
 
@@ -61,20 +60,6 @@ bool ParseFloat(const std::string& text, float& out) {
 constexpr int kMaxFrame = 1 << 29;
 constexpr size_t kMaxScriptBytes = size_t{64} << 20;
 
-/// Reads a stream that is not a regular file to its end; false when it goes on past kMaxScriptBytes.
-bool ReadStream(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    text.clear();
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxScriptBytes) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<InputScript> InputScript::ReadFile(const std::string& path, float frameTime, DataErrors& errors,
@@ -85,23 +70,15 @@ std::optional<InputScript> InputScript::ReadFile(const std::string& path, float 
         return std::nullopt;
     }
     std::string text;
-    // A named pipe is read as a stream straight away: a probing open and close of it could meet its writer and
-    // lose what the writer wrote, leaving the stream's own open waiting for a writer that has gone.
-    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
-    const DataFolder::ReadResult result = type == std::filesystem::file_type::fifo
-                                              ? DataFolder::ReadResult::NotRegular
-                                              : DataFolder::ReadRegularFile(path, text);
-    switch (result) {
+    // The user named it, so a pipe (`--input <(...)`) is read to its end; a device that never ends is cut off.
+    switch (DataFolder::ReadFile(path, text, kMaxScriptBytes)) {
     case DataFolder::ReadResult::Read:
         return Parse(text, path, frameTime, errors, buttons);
-    case DataFolder::ReadResult::NotRegular:
-        // The user named it, so a pipe (`--input <(...)`) is read to its end; a device that never ends is cut off.
-        if (ReadStream(path, text)) {
-            return Parse(text, path, frameTime, errors);
-        }
+    case DataFolder::ReadResult::TooLong:
         errors.AddLine(path + ": the input script does not end within " + std::to_string(kMaxScriptBytes >> 20) +
                        " MiB");
         return std::nullopt;
+    case DataFolder::ReadResult::NotRegular:
     case DataFolder::ReadResult::Failed:
         break;
     }

@@ -154,6 +154,41 @@ TEST_F(Lifecycle, DestroyedObjectsReadAsNoneAtOnceAndAreFreedAtTheEndOfTheFrame)
     EXPECT_TRUE(engine().roots().empty());
 }
 
+/// Destroys another object from its own OnDestroy.
+class TakesAlong : public Component {
+public:
+    Ref<GameObject> m_Other;
+    void OnDestroy() override {
+        if (GameObject* other = m_Other.get()) {
+            gameObject().engine().Destroy(*other);
+        }
+    }
+};
+
+TEST_F(Lifecycle, AnObjectDestroyedFromOnDestroyIsFreedWithItsCallsInTheSameFrame) {
+    auto journal = std::make_shared<Journal>();
+    GameObject& first = Make("First");
+    GameObject& second = Make("Second");
+    GameObject& child = Make("Child", &second);
+    child.AddComponent<Recorder>(journal, "child");
+    second.AddComponent<Recorder>(journal, "second");
+    first.AddComponent<TakesAlong>().m_Other = &second;
+    RunFrames(1);
+    journal->entries.clear();
+
+    engine().Destroy(first);
+    RunFrames(1);
+    std::vector<std::string> calls;
+    std::copy_if(journal->entries.begin(), journal->entries.end(), std::back_inserter(calls),
+                 [](const std::string& e) { return e.find(".On") != std::string::npos; });
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"second.OnDisable", "child.OnDisable", "second.OnDestroy", "child.OnDestroy"}));
+    EXPECT_TRUE(engine().roots().empty());
+    std::vector<GameObject*> all;
+    engine().AllObjects(all);
+    EXPECT_TRUE(all.empty());
+}
+
 TEST_F(Lifecycle, DestroyWithADelayWaitsInGameTime) {
     GameObject& go = Make("Timed");
     Ref<GameObject> ref(go);
