@@ -24,6 +24,29 @@ void PushMessage(const std::string& text, Color color) {
     }
 }
 
+/// The parked copy of a placeable's piece: its world object when that is a piece, else the piece template named
+/// as the item (an item whose world object is its dropped pickup).
+GameObject* ParkPlaceable(const SavableItem& item) {
+    const std::shared_ptr<ItemData>& data = item.ItemData();
+    if (!data) {
+        return nullptr;
+    }
+    TemplateLibrary& library = Engine::Current().System<TemplateLibrary>();
+    for (const std::string& name : {data->WorldObject().name, data->Name()}) {
+        if (name.empty() || !library.Has(name)) {
+            continue;
+        }
+        GameObject* copy = BuildingTemplates::Park(name);
+        if (copy && copy->GetComponent<BuildingPiece>()) {
+            return copy;
+        }
+        if (copy) {
+            Objects::Destroy(*copy);
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 /// The missing-materials message: the heading, then one entry per listed item.
@@ -95,7 +118,7 @@ void PlayerBuilder::OnChanged_EquippedItem() {
             Objects::Destroy(*parked);
         }
         m_Run.placeable = nullptr;
-        GameObject* copy = item->ItemData() ? BuildingTemplates::Park(item->ItemData()->WorldObject().name) : nullptr;
+        GameObject* copy = ParkPlaceable(*item);
         m_Run.placeable = copy;
         player->SelectedBuildable.Set(copy ? copy->GetComponent<BuildingPiece>() : nullptr);
     } else if (tool) {
