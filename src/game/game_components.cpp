@@ -18,6 +18,8 @@
 #include "player/input_manager.h"
 #include "player/player_body_components.h"
 #include "player/player_vitals.h"
+#include "player/surface_database.h"
+#include "player/tool_components.h"
 #include "research/research_components.h"
 #include "research/research_controller.h"
 #include "world/lamp.h"
@@ -49,6 +51,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
 
     RegisterItemComponents(registry);
     RegisterBuildingComponents(registry);
+    RegisterToolComponents(registry);
     RegisterCraftingComponents(registry);
     RegisterSmeltingComponents(registry);
     RegisterResearchComponents(registry);
@@ -58,6 +61,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
 std::span<const DesignerTable> GameTables() {
     static constexpr DesignerTable kTables[] = {
         {InputManager::kInputSetFile, &InputManager::LoadInputSet},
+        {SurfaceDatabase::kSurfacesFile, &SurfaceDatabase::LoadTable},
     };
     return kTables;
 }
