@@ -18,6 +18,7 @@
 #include "platform/prefs/preferences.h"
 #include "player/input_manager.h"
 #include "player/mouse_look.h"
+#include "player/surface_database.h"
 #include "rules/static_values.h"
 
 #include <chrono>
@@ -165,6 +166,7 @@ bool LoadGameData(Engine& engine, DataErrors& errors) {
     }
     const bool loaded = LoadDesignerData(engine, errors, GameTables());
     engine.Extension<ItemTables>().CheckTemplates(engine.System<TemplateLibrary>(), errors);
+    SurfaceDatabase::CheckTemplates(engine, errors);
     return loaded && errors.count() == before;
 }
 

@@ -118,6 +118,16 @@ std::string StatusLine(Engine& engine) {
         if (!moves.empty()) {
             line += " moves=" + moves;
         }
+        // What the hands hold, and what the player has chopped and mined so far, once there is any.
+        if (const auto& item = player->EquippedItem.Get()) {
+            line += " equipped=\"" + item->Name() + "\"";
+        }
+        if (const AnalyticManager* statistics = AnalyticManager::instance(); statistics && statistics->analyticData) {
+            const AnalyticData& counts = *statistics->analyticData;
+            if (counts.treeChopped > 0 || counts.oreMined > 0) {
+                line += " chopped=" + std::to_string(counts.treeChopped) + " mined=" + std::to_string(counts.oreMined);
+            }
+        }
         // What lies under the crosshair, and whether the player can use it.
         if (const auto& aim = player->RaycastData.Get(); aim && aim->HitObject()) {
             line += " aim=\"" + aim->HitObject()->name() + "\"" + (aim->ObjectIsInteractable() ? " usable" : "");

@@ -3,7 +3,10 @@
 #include "creatures/ai_animator.h"
 #include "creatures/ai_brain.h"
 #include "creatures/ai_settings.h"
+#include "creatures/character_health.h"
+#include "creatures/compound_optimizer.h"
 #include "creatures/entity_death_handler.h"
+#include "creatures/entity_manager.h"
 #include "creatures/entity_vitals.h"
 #include "creatures/loot_on_death.h"
 #include "creatures/ragdoll.h"
@@ -25,6 +28,9 @@ void RegisterCreatureComponents(ComponentRegistry& registry) {
     registry.Register<AIAnimator>();
     registry.Register<AIBrain>();
     registry.Register<AISettings>();
+    registry.Register<EntityManager>();
+    registry.Register<CompoundOptimizer>();
+    registry.Register<CharacterHealth>();
 }
 
 } // namespace kindling

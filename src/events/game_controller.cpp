@@ -58,7 +58,10 @@ void GameController::Awake() {
             registry.worldCamera = FindComponentNamed(cameraObject->gameObject(), "Camera");
         }
     }
-    registry.surfaceDatabase = m_SurfaceDatabase;
+    // The shipped surfaces table is the game's database unless the designers gave this controller another.
+    if (m_SurfaceDatabase) {
+        registry.surfaceDatabase = m_SurfaceDatabase;
+    }
     registry.itemDatabase = m_ItemDatabase;
 }
 

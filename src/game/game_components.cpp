@@ -16,6 +16,8 @@
 #include "player/input_manager.h"
 #include "player/player_body_components.h"
 #include "player/player_vitals.h"
+#include "player/surface_database.h"
+#include "player/tool_components.h"
 #include "research/research_components.h"
 #include "research/research_controller.h"
 #include "world/lamp.h"
@@ -46,6 +48,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<AnalyticManager>();
 
     RegisterItemComponents(registry);
+    RegisterToolComponents(registry);
     RegisterCraftingComponents(registry);
     RegisterResearchComponents(registry);
     RegisterCreatureComponents(registry);
@@ -54,6 +57,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
 std::span<const DesignerTable> GameTables() {
     static constexpr DesignerTable kTables[] = {
         {InputManager::kInputSetFile, &InputManager::LoadInputSet},
+        {SurfaceDatabase::kSurfacesFile, &SurfaceDatabase::LoadTable},
     };
     return kTables;
 }

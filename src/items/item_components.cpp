@@ -3,6 +3,7 @@
 #include "frontend/equipped_info.h"
 #include "frontend/map_gui.h"
 #include "frontend/message_displayer.h"
+#include "items/hotbar.h"
 #include "items/inventory_close_button.h"
 #include "items/inventory_controller.h"
 #include "items/inventory_panel.h"
@@ -40,6 +41,7 @@ void RegisterItemComponents(ComponentRegistry& registry) {
     registry.Register<MessageDisplayer>();
     registry.Register<MapGUI>();
     registry.Register<EquippedInfo>();
+    registry.Register<Hotbar>();
 }
 
 } // namespace kindling

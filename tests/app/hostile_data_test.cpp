@@ -106,6 +106,31 @@ TEST_F(HostileDataTest, EachProblemIsOneLineWithItsPlaceAndTheRunStops) {
           "error: data/templates/waiting.json: not a regular file (a FIFO, device or socket); it is not read",
           "error: data/items/pipe: not a regular file (a FIFO, device or socket); it is not read",
           // without the layer names
+          "error: data/templates/creatures.json: templates[0].layer: unknown layer \"Creature\"",
+          "error: data/templates/creatures.json: templates[0].children[0].layer: unknown layer \"Hitbox\"",
+          "error: data/templates/creatures.json: templates[0].children[0].children[1].layer: unknown layer \"Hitbox\"",
+          "error: data/templates/creatures.json: templates[0].components[7].fields.m_Detection.m_ObstacleMask: unknown "
+          "layers \"Building\", \"Ground\"",
+          "error: data/templates/creatures.json: "
+          "templates[0].components[7].fields.m_Detection.m_ObstacleMask_Obstacle: unknown layers \"Ground\"",
+          "error: data/templates/creatures.json: templates[0].components[7].fields.m_Detection.m_SpotMask: unknown "
+          "layers \"Player\"",
+          "error: data/templates/creatures.json: templates[0].components[7].fields.m_Detection.m_SpotMask_Obstacle: "
+          "unknown layers \"Building\"",
+          "error: data/templates/creatures.json: templates[1].layer: unknown layer \"Creature\"",
+          "error: data/templates/creatures.json: templates[1].children[0].layer: unknown layer \"Hitbox\"",
+          "error: data/templates/creatures.json: templates[1].children[0].children[1].layer: unknown layer \"Hitbox\"",
+          "error: data/templates/creatures.json: templates[1].components[7].fields.m_Detection.m_ObstacleMask: unknown "
+          "layers \"Building\", \"Ground\"",
+          "error: data/templates/creatures.json: "
+          "templates[1].components[7].fields.m_Detection.m_ObstacleMask_Obstacle: unknown layers \"Ground\"",
+          "error: data/templates/creatures.json: templates[1].components[7].fields.m_Detection.m_SpotMask: unknown "
+          "layers \"Player\"",
+          "error: data/templates/creatures.json: templates[1].components[7].fields.m_Detection.m_SpotMask_Obstacle: "
+          "unknown layers \"Building\"",
+          "error: data/templates/creatures.json: templates[2].layer: unknown layer \"Creature\"",
+          "error: data/templates/creatures.json: templates[2].children[0].layer: unknown layer \"Hitbox\"",
+          "error: data/templates/creatures.json: templates[2].children[0].children[1].layer: unknown layer \"Hitbox\"",
           "error: data/templates/player.json: templates[0].layer: unknown layer \"Player\"",
           "error: data/templates/player.json: templates[0].components[5].fields.m_LayerMask: unknown layers "
           "\"Hitbox\", \"Building\", \"Creature\", \"Ground\"",

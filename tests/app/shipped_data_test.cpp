@@ -43,6 +43,31 @@ TEST(DesignerDataTest, TheShippedDataLoadsWithoutAnErrorAndABrokenCopyDoesNot) {
                   "data/layers.json: layers.Deep: expected a layer index from 0 to 31, not 40",
                   "data/layers.json: layers.Water: \"Water\" is already layer 4",
                   "data/input/input_set.json: key \"m_Buttons\" is given twice",
+                  "data/templates/creatures.json: templates[0].layer: unknown layer \"Creature\"",
+                  "data/templates/creatures.json: templates[0].children[0].layer: unknown layer \"Hitbox\"",
+                  "data/templates/creatures.json: templates[0].children[0].children[1].layer: unknown layer \"Hitbox\"",
+                  "data/templates/creatures.json: templates[0].components[7].fields.m_Detection.m_ObstacleMask: "
+                  "unknown layers \"Building\", \"Ground\"",
+                  "data/templates/creatures.json: "
+                  "templates[0].components[7].fields.m_Detection.m_ObstacleMask_Obstacle: unknown layers \"Ground\"",
+                  "data/templates/creatures.json: templates[0].components[7].fields.m_Detection.m_SpotMask: unknown "
+                  "layers \"Player\"",
+                  "data/templates/creatures.json: templates[0].components[7].fields.m_Detection.m_SpotMask_Obstacle: "
+                  "unknown layers \"Building\"",
+                  "data/templates/creatures.json: templates[1].layer: unknown layer \"Creature\"",
+                  "data/templates/creatures.json: templates[1].children[0].layer: unknown layer \"Hitbox\"",
+                  "data/templates/creatures.json: templates[1].children[0].children[1].layer: unknown layer \"Hitbox\"",
+                  "data/templates/creatures.json: templates[1].components[7].fields.m_Detection.m_ObstacleMask: "
+                  "unknown layers \"Building\", \"Ground\"",
+                  "data/templates/creatures.json: "
+                  "templates[1].components[7].fields.m_Detection.m_ObstacleMask_Obstacle: unknown layers \"Ground\"",
+                  "data/templates/creatures.json: templates[1].components[7].fields.m_Detection.m_SpotMask: unknown "
+                  "layers \"Player\"",
+                  "data/templates/creatures.json: templates[1].components[7].fields.m_Detection.m_SpotMask_Obstacle: "
+                  "unknown layers \"Building\"",
+                  "data/templates/creatures.json: templates[2].layer: unknown layer \"Creature\"",
+                  "data/templates/creatures.json: templates[2].children[0].layer: unknown layer \"Hitbox\"",
+                  "data/templates/creatures.json: templates[2].children[0].children[1].layer: unknown layer \"Hitbox\"",
                   "data/templates/player.json: templates[0].layer: unknown layer \"Player\"",
                   "data/templates/player.json: templates[0].components[5].fields.m_LayerMask: unknown layers "
                   "\"Hitbox\", \"Building\", \"Creature\", \"Ground\"",
@@ -51,7 +76,7 @@ TEST(DesignerDataTest, TheShippedDataLoadsWithoutAnErrorAndABrokenCopyDoesNot) {
                   // it is reported and counted once
                   "data/scenes/City.json: objects[1].layer: unknown layer \"Ground\"",
               }));
-    EXPECT_EQ(errors.count(), 7u);
+    EXPECT_EQ(errors.count(), 24u);
 }
 
 } // namespace
