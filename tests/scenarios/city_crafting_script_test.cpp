@@ -56,6 +56,8 @@ TEST(CityCraftingScript, TheShippedScriptPlaysTheWholeCraftingRoad) {
     EXPECT_THAT(err.str(), ::testing::Not(::testing::HasSubstr("the click is skipped")))
         << "every click found its element";
     EXPECT_THAT(output, ::testing::HasSubstr("quit=yes"));
+    EXPECT_THAT(err.str(), ::testing::Not(::testing::HasSubstr("error: "))) << "the HUD hidden by the research screen "
+                                                                               "keeps its refresh for later";
 
     // Gathered from the three heaps, the inventory open.
     const std::string gathered = LineAt(output, "4.50");
