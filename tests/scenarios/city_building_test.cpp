@@ -18,20 +18,17 @@
 #include "platform/data/data_errors.h"
 #include "platform/data/scene_manager.h"
 #include "platform/render/camera.h"
-#include "support/engine_fixture.h"
+#include "scenarios/city_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace kindling::test {
 namespace {
 
-class CityBuilding : public EngineTest {
+class CityBuilding : public CityTest {
 protected:
     void SetUp() override {
-        DataErrors errors;
-        ASSERT_TRUE(LoadGameData(engine(), errors)) << ::testing::PrintToString(errors.lines());
-        ASSERT_TRUE(engine().System<SceneManager>().LoadScene("City"));
-        RunFrames(40);
+        ASSERT_NO_FATAL_FAILURE(OpenCity(40));
         inventory = InventoryController::Instance();
         player = GameController::LocalPlayer();
         builder = PlayerBuilder::Instance();
