@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -54,35 +55,59 @@ double FrameMs(int count, Phase phase, int frames) {
         }
     }
     engine.RunFrames(120);
-    const auto start = std::chrono::steady_clock::now();
-    engine.RunFrames(frames);
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(end - start).count() / frames;
+    // The fastest of several runs of frames: on a shared machine a slow run is another program's time.
+    constexpr int kRuns = 6;
+    const int perRun = std::max(1, frames / kRuns);
+    double best = 0.0;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.RunFrames(perRun);
+        const auto end = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(end - start).count() / perRun;
+        best = run == 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+/// Microseconds per creature of each phase with `count` creatures, over a City frame without any.
+struct PhaseCosts {
+    double full = 0, bodies = 0, sight = 0, planningMoving = 0;
+};
+
+PhaseCosts MeasurePhases(int count, double none, int frames) {
+    const double bodies = FrameMs(count, Phase::Bodies, frames);
+    const double sight = FrameMs(count, Phase::Sight, frames);
+    const double full = FrameMs(count, Phase::Full, frames);
+    const double scale = 1000.0 / count;
+    return {(full - none) * scale, (bodies - none) * scale, (sight - bodies) * scale, (full - sight) * scale};
+}
+
+/// Cost per creature at the larger count over the cost per creature at a quarter of it: 1 is linear growth.
+double Growth(double many, double few) {
+    return few > 0 ? many / few : 0.0;
 }
 
 void BM_CreatureFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    constexpr int kFrames = 300;
-    double none = 0, bodies = 0, sight = 0, full = 0, fewFull = 0, fewNone = 0;
+    constexpr int kFrames = 600;
+    double none = 0;
+    PhaseCosts many, few;
     for (auto _ : state) {
         none = FrameMs(0, Phase::Full, kFrames);
-        bodies = FrameMs(count, Phase::Bodies, kFrames);
-        sight = FrameMs(count, Phase::Sight, kFrames);
-        full = FrameMs(count, Phase::Full, kFrames);
-        fewNone = none;
-        fewFull = FrameMs(count / 4, Phase::Full, kFrames);
+        many = MeasurePhases(count, none, kFrames);
+        few = MeasurePhases(count / 4, none, kFrames);
     }
-    const double perCreature = (full - none) / count;
-    const double perCreatureFew = (fewFull - fewNone) / (count / 4);
     state.counters["creatures"] = count;
     state.counters["ms_frame_city"] = none;
-    state.counters["ms_frame_creatures"] = full - none;
-    state.counters["us_per_creature"] = perCreature * 1000.0;
-    state.counters["us_bodies"] = (bodies - none) / count * 1000.0;
-    state.counters["us_sight"] = (sight - bodies) / count * 1000.0;
-    state.counters["us_planning_moving"] = (full - sight) / count * 1000.0;
-    // Cost per creature at `count` over the cost per creature at a quarter of it: 1 is linear growth.
-    state.counters["growth_ratio"] = perCreatureFew > 0 ? perCreature / perCreatureFew : 0.0;
+    state.counters["ms_frame_creatures"] = many.full * count / 1000.0;
+    state.counters["us_per_creature"] = many.full;
+    state.counters["us_bodies"] = many.bodies;
+    state.counters["us_sight"] = many.sight;
+    state.counters["us_planning_moving"] = many.planningMoving;
+    state.counters["growth_ratio"] = Growth(many.full, few.full);
+    state.counters["growth_bodies"] = Growth(many.bodies, few.bodies);
+    state.counters["growth_sight"] = Growth(many.sight, few.sight);
+    state.counters["growth_planning_moving"] = Growth(many.planningMoving, few.planningMoving);
 }
 BENCHMARK(BM_CreatureFrame)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,20 +1,97 @@
 #include "app/status_line.h"
 
+#include "crafting/crafting_menu.h"
+#include "crafting/crafting_processor.h"
 #include "events/player_event_handler.h"
 #include "frontend/analytic_data.h"
 #include "frontend/analytic_manager.h"
+#include "items/inventory_controller.h"
+#include "items/inventory_state.h"
+#include "items/loot_object.h"
 #include "items/savable_item.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input_layer.h"
 #include "platform/math/text.h"
 #include "platform/sky/sky.h"
 #include "player/raycast_data.h"
+#include "research/research_controller.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace kindling {
 namespace {
 
 std::string TwoDigits(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+/// The units a loot object holds by item name, in the order the names first appear: "(Wood 28, Stone 9)".
+std::string ItemCounts(LootObject& loot) {
+    std::vector<std::pair<std::string, long long>> counts;
+    for (const auto& holder : loot.ItemHolders()) {
+        if (!holder || !holder->HasItem()) {
+            continue;
+        }
+        const std::string& name = holder->CurrentItem()->Name();
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return entry.first == name; });
+        if (it == counts.end()) {
+            counts.emplace_back(name, 0);
+            it = counts.end() - 1;
+        }
+        it->second += holder->CurrentItem()->CurrentInStack();
+    }
+    std::string text;
+    for (const auto& [name, count] : counts) {
+        text += (text.empty() ? "" : ", ") + name + " " + std::to_string(count);
+    }
+    return "(" + text + ")";
+}
+
+/// The crafting road: the inventory's state and contents while it is open, the bench whose menu shows with its queue
+/// and output, the research screen, and the crafting and research counts once there are any.
+std::string CraftingStatus(Engine& engine) {
+    std::string line;
+    InventoryController* inventory = InventoryController::Instance();
+    if (inventory && !inventory->IsClosed()) {
+        const ET::InventoryState state = inventory->State.Get();
+        std::string stateName = std::to_string(static_cast<int>(state));
+        for (const EnumName& entry : EnumNamesOf(state)) {
+            if (entry.value == static_cast<int>(state)) {
+                stateName = entry.name;
+            }
+        }
+        line += " inventory=" + stateName;
+        if (inventory->InventoryLoot) {
+            line += " items=" + ItemCounts(*inventory->InventoryLoot);
+        }
+        const CraftingGUI* menu = engine.FindObjectOfType<CraftingGUI>();
+        if (const CraftingProcessor* bench = menu ? menu->CurrentCraftingProcessor() : nullptr;
+            bench && bench->CraftingLocation != CraftingLocation::Player) {
+            line +=
+                " bench=\"" + bench->gameObject().name() + "\" queue=" + std::to_string(bench->CraftingQueue().size());
+            if (bench->m_CraftingLoot) {
+                line += " output=" + ItemCounts(*bench->m_CraftingLoot);
+            }
+        }
+    }
+    if (const PlayerEventHandler* player = engine.FindObjectOfType<PlayerEventHandler>();
+        player && player->ShowTechnology.Active) {
+        line += " research=open";
+    }
+    if (const AnalyticManager* analytics = AnalyticManager::instance();
+        analytics && analytics->analyticData && analytics->analyticData->itemCrafted > 0) {
+        line += " crafted=" + std::to_string(analytics->analyticData->itemCrafted);
+    }
+    if (const ResearchController* research = ResearchController::Instance();
+        research && !research->ResearchedTech().empty()) {
+        std::string names;
+        for (const auto& id : research->ResearchedTech()) {
+            names += (names.empty() ? "\"" : ", \"") + id + "\"";
+        }
+        line += " researched=(" + names + ")";
+    }
+    return line;
 }
 
 } // namespace
@@ -60,6 +137,7 @@ std::string StatusLine(Engine& engine) {
         const DateTime now = sky->dateTime();
         line += " time=" + TwoDigits(now.hour()) + ":" + TwoDigits(now.minute());
     }
+    line += CraftingStatus(engine);
     // What the player is being given this frame, so a scripted run shows its input.
     const InputLayer& input = engine.System<InputLayer>();
     std::string keys;

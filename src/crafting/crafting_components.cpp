@@ -8,6 +8,7 @@
 #include "crafting/crafting_queue_handler.h"
 #include "crafting/crafting_table.h"
 #include "crafting/queue_element.h"
+#include "crafting/quick_craft_button.h"
 #include "crafting/recipe_slot.h"
 #include "items/item_container.h"
 #include "items/loot_object.h"
@@ -31,6 +32,7 @@ void RegisterCraftingComponents(ComponentRegistry& registry) {
     registry.Register<CraftingQueueElement>();
     registry.Register<CraftingGUI>();
     registry.Register<AnvilGUI>();
+    registry.Register<QuickCraftButton>();
 }
 
 } // namespace kindling

@@ -10,6 +10,7 @@
 #include "platform/data/field_codec.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/ui/rect_transform.h"
 
 #include <algorithm>
 #include <limits>
@@ -85,6 +86,9 @@ void CraftingListHandler::OnChanged_Category() {
     const CraftingLocation place = processor ? processor->CraftingLocation : CraftingLocation::Player;
     for (RecipeListHolder& holder : m_Runtime.recipesByCategory) {
         holder.ActivateObjects(tab && tab->HasCategory(holder.m_Name), place);
+    }
+    if (GameObject* list = m_ListTransform.get()) {
+        StackActiveChildren(list->transform(), 2.0f);
     }
 }
 

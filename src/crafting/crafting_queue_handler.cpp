@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "rules/static_values.h"
 
 namespace kindling {
@@ -52,6 +53,8 @@ void CraftingQueueHandler::MakeRows() {
     }
     for (int i = 0; i < StaticValues::BalanceSettings::General::MAX_CRAFT_QUEUE; ++i) {
         GameObject& row = Engine::Current().Instantiate(*model, &parent->transform());
+        // Numbered, so each row has its own path ("Queue Row 2").
+        row.SetName(model->name() + " " + std::to_string(i + 1));
         row.transform().SetLocalPosition(Vector3::zero());
         row.transform().SetLocalScale(Vector3::one());
         row.SetActive(false);
@@ -77,6 +80,9 @@ void CraftingQueueHandler::RefreshQueue(const CraftingProcessor& craftingProcess
             row->gameObject().SetActive(true);
             row->Set(*queue[i]);
         }
+    }
+    if (GameObject* parent = m_QueueParent.get()) {
+        StackActiveChildren(parent->transform(), 2.0f);
     }
 }
 

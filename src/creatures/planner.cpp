@@ -9,16 +9,17 @@ namespace kindling {
 
 bool Planner::Plan(const std::vector<Goal*>& availableGoals, const std::vector<Action*>& availableActions,
                    AIBrain& brain, std::deque<Action*>& plan, Goal*& selected) {
-    std::vector<Goal*> goals = availableGoals;
+    std::vector<Goal*>& goals = m_Goals;
+    goals.assign(availableGoals.begin(), availableGoals.end());
     std::stable_sort(goals.begin(), goals.end(), [](Goal* a, Goal* b) { return a->m_Priority > b->m_Priority; });
     selected = nullptr;
     plan.clear();
-    std::vector<Action*> related;
+    std::vector<Action*>& related = m_Related;
     for (Goal* goal : goals) {
         plan.clear();
         related.clear();
-        std::vector<Action*> candidates = availableActions;
-        FindActionThatMatchesState(goal->m_GoalState, candidates, related);
+        m_Candidates.assign(availableActions.begin(), availableActions.end());
+        FindActionThatMatchesState(goal->m_GoalState, m_Candidates, related);
         if (related.empty()) {
             continue;
         }
@@ -36,7 +37,12 @@ bool Planner::Plan(const std::vector<Goal*>& availableGoals, const std::vector<A
 void Planner::FindActionThatMatchesState(const StateData& goalState, std::vector<Action*>& actions,
                                          std::vector<Action*>& related) {
     // The walk goes over a snapshot: the recursion below takes actions out of `actions`.
-    const std::vector<Action*> snapshot = actions;
+    if (m_Depth == m_Snapshots.size()) {
+        m_Snapshots.emplace_back();
+    }
+    std::vector<Action*>& snapshot = m_Snapshots[m_Depth];
+    snapshot.assign(actions.begin(), actions.end());
+    ++m_Depth;
     for (Action* action : snapshot) {
         if (std::find(actions.begin(), actions.end(), action) == actions.end()) {
             continue;
@@ -59,6 +65,7 @@ void Planner::FindActionThatMatchesState(const StateData& goalState, std::vector
             FindActionThatMatchesState(action->m_Preconditions, actions, related);
         }
     }
+    --m_Depth;
 }
 
 } // namespace kindling

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -22,6 +23,15 @@ public:
     /// action once (it leaves `actions`).
     void FindActionThatMatchesState(const StateData& goalState, std::vector<Action*>& actions,
                                     std::vector<Action*>& related);
+
+private:
+    // Reused between plans: a creature without a plan tries again every frame.
+    std::vector<Goal*> m_Goals;
+    std::vector<Action*> m_Candidates;
+    std::vector<Action*> m_Related;
+    /// One snapshot per depth of the search; a deque, so that a deeper level never moves a shallower one.
+    std::deque<std::vector<Action*>> m_Snapshots;
+    std::size_t m_Depth = 0;
 };
 
 } // namespace kindling

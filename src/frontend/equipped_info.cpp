@@ -29,6 +29,19 @@ void EquippedInfo::Start() {
     }
 }
 
+void EquippedInfo::OnEnable() {
+    if (m_Runtime.refreshWhenShown) {
+        Refresh();
+    }
+}
+
+void EquippedInfo::Refresh() {
+    m_Runtime.refreshWhenShown = !gameObject().activeInHierarchy();
+    if (!m_Runtime.refreshWhenShown) {
+        StartCoroutine(C_Refresh());
+    }
+}
+
 void EquippedInfo::OnDestroy() {
     if (ItemContainer* hotbar = m_Runtime.hotbar.get()) {
         hotbar->Slot_Refreshed.RemoveListener(Bind<&EquippedInfo::On_Slot_Refreshed>(this));
@@ -56,16 +69,16 @@ void EquippedInfo::UpdateEquippedInfo(Slot* slot) {
     if (slot) {
         m_Runtime.selectedItem = slot->CurrentItem();
     }
-    StartCoroutine(C_Refresh());
+    Refresh();
 }
 
 void EquippedInfo::UpdateEquippedInfo() {
-    StartCoroutine(C_Refresh());
+    Refresh();
 }
 
 void EquippedInfo::UpdateEquippedInfo(const std::shared_ptr<SavableItem>& item, bool) {
     m_Runtime.selectedItem = item;
-    StartCoroutine(C_Refresh());
+    Refresh();
 }
 
 void EquippedInfo::OnChangeEquippedItem(const std::shared_ptr<SavableItem>& item, const bool& instantly) {

@@ -32,6 +32,8 @@ public:
     const std::shared_ptr<SavableItem>& SelectedItem() const { return m_Runtime.selectedItem; }
 
     void Start() override;
+    /// Catches up on a refresh asked while the panel was hidden.
+    void OnEnable() override;
     void OnDestroy() override;
 
     void UpdateEquippedInfo(Slot* slot);
@@ -45,11 +47,15 @@ private:
     void OnChangeEquippedItem(const std::shared_ptr<SavableItem>& item, const bool& instantly);
     void SetShown(bool shown);
     Routine C_Refresh();
+    /// Starts C_Refresh, or, while the panel is hidden (a routine cannot run on an inactive object), keeps it for
+    /// when it shows again.
+    void Refresh();
 
     struct Runtime {
         std::shared_ptr<SavableItem> selectedItem;
         Ref<class ItemContainer> hotbar;
         Ref<class InventoryController> inventory;
+        bool refreshWhenShown = false;
     } m_Runtime;
 };
 

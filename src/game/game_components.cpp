@@ -1,6 +1,8 @@
 #include "game/game_components.h"
 
+#include "building/building_components.h"
 #include "crafting/crafting_components.h"
+#include "crafting/smelting_components.h"
 #include "creatures/creature_components.h"
 #include "events/ai_event_handler.h"
 #include "events/entity_event_handler.h"
@@ -48,8 +50,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<AnalyticManager>();
 
     RegisterItemComponents(registry);
+    RegisterBuildingComponents(registry);
     RegisterToolComponents(registry);
     RegisterCraftingComponents(registry);
+    RegisterSmeltingComponents(registry);
     RegisterResearchComponents(registry);
     RegisterCreatureComponents(registry);
 }

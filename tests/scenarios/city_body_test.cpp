@@ -16,10 +16,10 @@
 #include "player/player_input_handler.h"
 #include "player/raycast_data.h"
 #include "player/root_height_handler.h"
-#include "support/engine_fixture.h"
 #include "support/source_data.h"
 #include "world/lamp.h"
 
+#include "scenarios/city_fixture.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -125,13 +125,10 @@ TEST_F(CityBodyRun, WithTheViewLockHeldTheScriptDoesNothing) {
     EXPECT_NE(HashOf(idle), HashOf(Run("at 100 quit\n"))) << "the lock itself is part of the state";
 }
 
-class CityBody : public EngineTest {
+class CityBody : public CityTest {
 protected:
     void SetUp() override {
-        DataErrors errors;
-        ASSERT_TRUE(LoadGameData(engine(), errors)) << ::testing::PrintToString(errors.lines());
-        ASSERT_TRUE(engine().System<SceneManager>().LoadScene("City"));
-        RunFrames(1);
+        ASSERT_NO_FATAL_FAILURE(OpenCity(1));
         player = GameController::LocalPlayer();
         ASSERT_NE(player, nullptr);
     }

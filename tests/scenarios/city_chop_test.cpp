@@ -20,20 +20,17 @@
 #include "player/fp_tool.h"
 #include "player/item_pickup.h"
 #include "player/mineable_object.h"
-#include "support/engine_fixture.h"
+#include "scenarios/city_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace kindling::test {
 namespace {
 
-class CityChop : public EngineTest {
+class CityChop : public CityTest {
 protected:
     void SetUp() override {
-        DataErrors errors;
-        ASSERT_TRUE(LoadGameData(engine(), errors)) << ::testing::PrintToString(errors.lines());
-        ASSERT_TRUE(engine().System<SceneManager>().LoadScene("City"));
-        RunFrames(2);
+        ASSERT_NO_FATAL_FAILURE(OpenCity(2));
         player = engine().FindObjectOfType<PlayerEventHandler>();
         inventory = InventoryController::Instance();
         ASSERT_NE(player, nullptr);

@@ -22,20 +22,17 @@
 #include "research/research_table.h"
 #include "research/technology.h"
 #include "research/technology_button.h"
-#include "support/engine_fixture.h"
+#include "scenarios/city_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace kindling::test {
 namespace {
 
-class CityCrafting : public EngineTest {
+class CityCrafting : public CityTest {
 protected:
     void SetUp() override {
-        DataErrors errors;
-        ASSERT_TRUE(LoadGameData(engine(), errors)) << ::testing::PrintToString(errors.lines());
-        ASSERT_TRUE(engine().System<SceneManager>().LoadScene("City"));
-        RunFrames(40);
+        ASSERT_NO_FATAL_FAILURE(OpenCity(40));
         inventory = InventoryController::Instance();
         ASSERT_NE(inventory, nullptr);
         menu = engine().FindObjectOfType<CraftingGUI>();

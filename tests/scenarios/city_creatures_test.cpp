@@ -12,7 +12,7 @@
 #include "platform/data/data_errors.h"
 #include "platform/data/scene_manager.h"
 #include "platform/navigation/nav_mesh_agent.h"
-#include "support/engine_fixture.h"
+#include "scenarios/city_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,10 @@
 namespace kindling::test {
 namespace {
 
-class CityCreatures : public EngineTest {
+class CityCreatures : public CityTest {
 protected:
     void SetUp() override {
-        DataErrors errors;
-        ASSERT_TRUE(LoadGameData(engine(), errors)) << ::testing::PrintToString(errors.lines());
-        ASSERT_TRUE(engine().System<SceneManager>().LoadScene("City"));
-        RunFrames(1);
+        ASSERT_NO_FATAL_FAILURE(OpenCity(1));
         player = GameController::LocalPlayer();
         ASSERT_NE(player, nullptr);
         for (const Ref<GameObject>& root : engine().System<SceneManager>().sceneRoots()) {

@@ -19,20 +19,17 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/text.h"
 #include "player/item_pickup.h"
-#include "support/engine_fixture.h"
+#include "scenarios/city_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace kindling::test {
 namespace {
 
-class CityItems : public EngineTest {
+class CityItems : public CityTest {
 protected:
     void SetUp() override {
-        DataErrors errors;
-        ASSERT_TRUE(LoadGameData(engine(), errors)) << ::testing::PrintToString(errors.lines());
-        ASSERT_TRUE(engine().System<SceneManager>().LoadScene("City"));
-        RunFrames(40);
+        ASSERT_NO_FATAL_FAILURE(OpenCity(40));
         inventory = InventoryController::Instance();
         ASSERT_NE(inventory, nullptr);
         ASSERT_TRUE(inventory->enabled());

@@ -10,7 +10,7 @@
 #include "research/research_controller.h"
 #include "rules/balance_manager.h"
 #include "rules/static_values.h"
-#include "support/engine_fixture.h"
+#include "scenarios/city_fixture.h"
 #include "world/progress_manager.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,10 @@
 namespace kindling::test {
 namespace {
 
-class CityScenario : public EngineTest {
+class CityScenario : public CityTest {
 protected:
     void SetUp() override {
-        DataErrors errors;
-        ASSERT_TRUE(LoadGameData(engine(), errors)) << ::testing::PrintToString(errors.lines());
-        ASSERT_TRUE(engine().System<SceneManager>().LoadScene("City"));
-        RunFrames(1);
+        ASSERT_NO_FATAL_FAILURE(OpenCity(1));
         player = GameController::LocalPlayer();
         ASSERT_NE(player, nullptr);
     }

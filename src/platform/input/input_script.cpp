@@ -2,6 +2,7 @@
 
 #include "platform/data/data_folder.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/pointer_driver.h"
 
 #include <algorithm>
 #include <charconv>
@@ -236,11 +237,19 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             step.kind = Step::Kind::LookEnd;
             step.frame += step.frames;
             script.m_Steps.push_back(step);
+        } else if (action == "click" && argc == 1) {
+            if (arg(0).empty()) {
+                fail("a click needs the path of an interface element");
+                continue;
+            }
+            step.kind = Step::Kind::Click;
+            step.axis = arg(0);
+            script.m_Steps.push_back(step);
         } else if (action == "quit" && argc == 0) {
             step.kind = Step::Kind::Quit;
             script.m_Steps.push_back(step);
         } else if (action == "press" || action == "down" || action == "up" || action == "axis" || action == "cursor" ||
-                   action == "lock" || action == "quit" || action == "hold" || action == "look") {
+                   action == "lock" || action == "quit" || action == "hold" || action == "look" || action == "click") {
             fail("wrong number of words for \"" + action + "\"");
         } else {
             fail("unknown action \"" + action + "\"");
@@ -321,6 +330,22 @@ bool InputScript::CheckAxes(const InputLayer& layer, DataErrors& errors) const {
     return ok;
 }
 
+void ScriptedInput::Click(Engine& engine, const Step& step) {
+    PointerDriver pointer(engine);
+    const GameObject* element = pointer.Find(step.axis);
+    // What the script expected is not there: the run goes on, and the line says which step missed.
+    const std::string where = m_Script.file() + ": line " + std::to_string(step.line) + ": ";
+    if (!element) {
+        Log::Warning(where + "no interface element at \"" + step.axis + "\"; the click is skipped");
+        return;
+    }
+    if (!element->activeInHierarchy()) {
+        Log::Warning(where + "the interface element \"" + step.axis + "\" is not shown; the click is skipped");
+        return;
+    }
+    pointer.Click(pointer.CenterOf(*element));
+}
+
 void ScriptedInput::Sample(Engine& engine, InputLayer& layer) {
     const long long frame = engine.time().frameCount();
     const auto& steps = m_Script.steps();
@@ -361,6 +386,9 @@ void ScriptedInput::Sample(Engine& engine, InputLayer& layer) {
         case Step::Kind::LookEnd:
             layer.SetAxisValue(InputScript::kLookX, 0.0f);
             layer.SetAxisValue(InputScript::kLookY, 0.0f);
+            break;
+        case Step::Kind::Click:
+            Click(engine, step);
             break;
         }
     }

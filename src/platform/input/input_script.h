@@ -23,6 +23,9 @@ namespace kindling {
 ///     hold <button> [frames]    a named button of the game's input set held for that many frames (default 1)
 ///     look <right> <up> [frames] the view turned by those degrees, spread evenly over the frames (default 1),
 ///                               through the "Mouse X" and "Mouse Y" axes
+///     click <path>              the interface element at the path ("Canvas/Panel/Button", root name first) is
+///                               clicked at its centre, through the event system as a finger would; an element
+///                               missing or hidden at that time is skipped with a warning naming the line
 /// Keys by name ("Space", "LeftShift", "Mouse0", "W") or code ("32"); names with spaces in double quotes
 /// ("Mouse X"); "#" starts a comment. Steps due in the same frame happen in the order of their lines. A later step
 /// on a key or axis replaces what an earlier one scheduled for it: the release of `press W 60` or the return to 0
@@ -34,11 +37,12 @@ public:
     using ButtonKeys = std::function<std::optional<KeyCode>(std::string_view button)>;
 
     struct Step {
-        enum class Kind { KeyDown, KeyUp, Axis, Cursor, Lock, Quit, Look, LookEnd };
+        enum class Kind { KeyDown, KeyUp, Axis, Cursor, Lock, Quit, Look, LookEnd, Click };
         int frame = 1;
         int line = 0;
         Kind kind = Kind::Quit;
         KeyCode key = KeyCode::None;
+        /// The axis of an Axis step, the element's path of a Click.
         std::string axis;
         float value = 0.0f;
         float y = 0.0f;
@@ -87,6 +91,8 @@ public:
     bool finished() const { return m_Next >= m_Script.steps().size(); }
 
 private:
+    void Click(Engine& engine, const InputScript::Step& step);
+
     InputScript m_Script;
     LookScale m_LookScale;
     size_t m_Next = 0;

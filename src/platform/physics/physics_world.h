@@ -111,7 +111,7 @@ public:
     // ---- for the query callbacks and the character controller ----
     /// Whether a query on `mask` reports the collider (never `self`, dead colliders or, unless asked, triggers).
     static bool Accepts(const Collider* collider, uint32_t mask, bool hitTriggers, const Collider* self);
-    /// The broadphase side of Accepts: bodies pass, their parts are judged once the hit part is known.
+    /// The broadphase side of Accepts: a body passes when any of its parts may; the hit part is judged later.
     static bool MayAccept(const btCollisionObject* object, uint32_t mask, bool hitTriggers, const Collider* self);
     /// The collider behind a Bullet object; `part` picks the part of a body.
     static Collider* ColliderOf(const btCollisionObject* object, int part);

@@ -24,9 +24,14 @@ bool PhysicsWorld::Accepts(const Collider* c, uint32_t mask, bool hitTriggers, c
 }
 
 bool PhysicsWorld::MayAccept(const btCollisionObject* object, uint32_t mask, bool hitTriggers, const Collider* self) {
-    // Bodies are judged part by part once the hit part is known.
-    return object->getUserIndex() == OBJECT_BODY ||
-           Accepts(static_cast<const Collider*>(object->getUserPointer()), mask, hitTriggers, self);
+    if (object->getUserIndex() != OBJECT_BODY) {
+        return Accepts(static_cast<const Collider*>(object->getUserPointer()), mask, hitTriggers, self);
+    }
+    // The hit part is judged once it is known; a body none of whose parts the query could take is passed over
+    // before any shape test, so crowds of bodies on other layers cost a query only their boxes.
+    const auto* body = static_cast<const Rigidbody*>(object->getUserPointer());
+    return std::any_of(body->m_Parts.begin(), body->m_Parts.end(),
+                       [&](const Collider* part) { return Accepts(part, mask, hitTriggers, self); });
 }
 
 namespace {

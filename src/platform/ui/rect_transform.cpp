@@ -34,4 +34,19 @@ Rect RectTransform::worldRect() const {
     return {pivotAt.x - size.x * m_Pivot.x, pivotAt.y - size.y * m_Pivot.y, size.x, size.y};
 }
 
+void StackActiveChildren(Transform& parent, float gap) {
+    const RectTransform* frame = parent.gameObject().GetComponent<RectTransform>();
+    float top = frame ? frame->rect().height * 0.5f : 0.0f;
+    for (int i = 0; i < parent.childCount(); ++i) {
+        GameObject& child = parent.GetChild(i)->gameObject();
+        RectTransform* rect = child.GetComponent<RectTransform>();
+        if (!rect || !child.activeSelf()) {
+            continue;
+        }
+        const float height = rect->rect().height;
+        rect->SetAnchoredPosition({0.0f, top - gap - height * 0.5f});
+        top -= gap + height;
+    }
+}
+
 } // namespace kindling

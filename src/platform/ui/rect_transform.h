@@ -44,4 +44,8 @@ private:
     Vector2 m_SizeDelta{100.0f, 100.0f};
 };
 
+/// Places the parent's active children that have a rectangle in one column from its top edge down, centred, `gap`
+/// apart, in their order: a list whose entries come and go keeps no holes.
+void StackActiveChildren(Transform& parent, float gap);
+
 } // namespace kindling

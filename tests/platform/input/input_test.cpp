@@ -1,5 +1,9 @@
 #include "platform/input/input_layer.h"
 #include "platform/input/input_script.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "support/engine_fixture.h"
 
 namespace kindling::test {
@@ -213,6 +217,52 @@ TEST_F(InputTest, ALookThatCannotTurnTheViewIsSkippedWithAWarning) {
     EXPECT_EQ(input().GetAxisRaw("Mouse X"), 0.0f);
     EXPECT_EQ(log().warnings(), std::vector<std::string>{"look.txt: line 1: the view does not turn now (no view, or a "
                                                          "sensitivity of 0); the look is skipped"});
+}
+
+TEST_F(InputTest, AClickPressesTheElementAtItsPathAndAMissingOrHiddenOneIsSkippedWithAWarning) {
+    GameObject& canvas = Make("Menu");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    std::vector<std::string> clicks;
+    auto addButton = [&](const char* name, GameObject& parent, Vector2 at) -> GameObject& {
+        GameObject& go = Make(name, &parent);
+        auto& rect = go.AddComponent<RectTransform>();
+        rect.SetAnchoredPosition(at);
+        rect.SetSizeDelta({200, 50});
+        go.AddComponent<Image>();
+        go.AddComponent<Button>().onClick.Add(Unowned([&clicks, name] { clicks.push_back(name); }));
+        return go;
+    };
+    GameObject& panel = Make("Panel Of Items", &canvas);
+    panel.AddComponent<RectTransform>().SetSizeDelta({400, 400});
+    addButton("Craft Button", panel, {0, 100});
+    GameObject& hidden = addButton("Hidden", canvas, {0, -300});
+    hidden.SetActive(false);
+
+    DataErrors errors;
+    auto script = InputScript::Parse("at 2 click \"Menu/Panel Of Items/Craft Button\"\n"
+                                     "at 3 click \"Menu/Panel Of Items/Nowhere\"\n"
+                                     "at 4 click Menu/Hidden\n"
+                                     "at 5 click \"Menu/Panel Of Items/Craft Button\"\n",
+                                     "menu.txt", kFrameTime, errors);
+    ASSERT_TRUE(script) << ::testing::PrintToString(errors.lines());
+    input().SetBackend(std::make_unique<ScriptedInput>(std::move(*script)));
+    RunFrames(2);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Craft Button"}) << "clicked in its frame";
+    RunFrames(4);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Craft Button", "Craft Button"})) << "the run went on past misses";
+    EXPECT_EQ(log().warnings(),
+              (std::vector<std::string>{
+                  "menu.txt: line 2: no interface element at \"Menu/Panel Of Items/Nowhere\"; the click is skipped",
+                  "menu.txt: line 3: the interface element \"Menu/Hidden\" is not shown; the click is skipped"}));
+
+    DataErrors bad;
+    EXPECT_FALSE(InputScript::Parse("at 1 click\nat 1 click \"\"\nat 1 click A B\n", "bad.txt", kFrameTime, bad));
+    EXPECT_EQ(bad.lines(), (std::vector<std::string>{
+                               "bad.txt: line 1: wrong number of words for \"click\"",
+                               "bad.txt: line 2: a click needs the path of an interface element",
+                               "bad.txt: line 3: wrong number of words for \"click\"",
+                           }));
 }
 
 } // namespace

@@ -273,5 +273,41 @@ TEST_F(PhysicsTest, LayerMatrixIsSymmetricAndChecked) {
                                   "IgnoreLayerCollision: layer numbers must be between 0 and 31 (got 3 and 40)."}));
 }
 
+TEST_F(PhysicsTest, ABodyIsQueriedByTheLayersOfAllItsParts) {
+    constexpr int LAYER_HEAD = 9;
+    constexpr int LAYER_OTHER = 10;
+    GameObject& body = Make("Body");
+    body.transform().SetPosition({0, 0, 5});
+    body.AddComponent<Rigidbody>().SetIsKinematic(true);
+    body.AddComponent<BoxCollider>();
+    GameObject& head = Make("Head", &body);
+    head.SetLayer(LAYER_HEAD);
+    head.transform().SetLocalPosition({0, 2, 0});
+    head.AddComponent<SphereCollider>().SetRadius(0.5f);
+    std::vector<Collider*> found;
+    RaycastHit hit;
+    const auto named = [](const std::vector<Collider*>& list) {
+        return list.size() == 1 ? list[0]->gameObject().name() : std::string(list.empty() ? "none" : "many");
+    };
+    struct Case {
+        const char* what;
+        uint32_t mask;
+        const char* overlapped;
+        const char* struck; // by a ray at the head's height
+    };
+    for (const Case& c : {Case{"the second part's layer only", 1u << LAYER_HEAD, "Head", "Head"},
+                          Case{"the first part's layer only", 1u << 0, "Body", "none"},
+                          Case{"no part's layer", 1u << LAYER_OTHER, "none", "none"}}) {
+        world().OverlapSphere({0, 1, 5}, 3.0f, found, c.mask);
+        EXPECT_EQ(named(found), c.overlapped) << c.what;
+        const bool struck = Physics::Raycast({0, 2, 0}, Vector3::forward(), hit, 100, c.mask);
+        EXPECT_EQ(struck ? hit.collider->gameObject().name() : std::string("none"), c.struck) << c.what;
+    }
+    head.SetLayer(LAYER_OTHER);
+    world().OverlapSphere({0, 1, 5}, 3.0f, found, 1u << LAYER_OTHER);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], head.GetComponent<SphereCollider>()) << "a part's new layer is seen by the next query";
+}
+
 } // namespace
 } // namespace kindling::test
