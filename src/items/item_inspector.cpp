@@ -105,7 +105,8 @@ std::shared_ptr<SavableItem> ItemInspector::InspectedItem() const {
 
 ItemContainer* ItemInspector::View(const std::string& name) const {
     for (const Ref<ItemContainer>& view : m_State.views) {
-        if (view && view->Name() == name) {
+        // An equipment view is found by its name or by the one category its slots take.
+        if (view && (view->Name() == name || view->m_RequiredCategories == std::vector<std::string>{name})) {
             return view.get();
         }
     }

@@ -144,11 +144,14 @@ TEST_F(ItemInspectorTest, ConsumingThroughThePanelWaitsThreeSecondsBetweenUnits)
 TEST_F(ItemInspectorTest, TheEquipButtonShowsOnlyWhereEquippingDoesSomething) {
     Inspect("Axe", 1);
     EXPECT_FALSE(equip.gameObject().activeSelf());
-    // A helmet with no "Head Equipment" view to wear it in: nothing to do.
-    Inspect("Helmet", 1);
-    EXPECT_FALSE(equip.gameObject().activeSelf());
+    // The helmet goes into the view whose slots take "Head Equipment"; one already worn comes back.
+    const auto worn = Item("Helmet");
+    headLoot.ItemHolders()[0]->SetItem(worn);
+    const auto helmet = Inspect("Helmet", 1);
+    EXPECT_TRUE(equip.gameObject().activeSelf());
     inspector.On_EquipClicked();
-    EXPECT_NE(inventoryLoot.ItemHolders()[0]->CurrentItem(), nullptr);
+    EXPECT_EQ(headLoot.ItemHolders()[0]->CurrentItem(), helmet);
+    EXPECT_EQ(inventoryLoot.ItemHolders()[0]->CurrentItem(), worn);
 }
 
 } // namespace
