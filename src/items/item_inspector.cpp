@@ -341,7 +341,7 @@ void ItemInspector::UpdateSplitInfo() {
     if (!splitSlot || !splitSlot->ItemHolder() || m_State.refreshSplitWhenTaken) {
         return;
     }
-    // The split part carries the stack's own property values (wear, charge), never the definition's defaults.
+    // The split-off share carries the stack's own property values (wear, charge), never the definition's defaults.
     splitSlot->ItemHolder()->SetItem(
         m_State.amountSplitted > 0 ? MakeItem(item->ItemData(), m_State.amountSplitted, &item->CurrentPropertyValues())
                                    : nullptr);
@@ -362,13 +362,13 @@ void ItemInspector::OnSplitItemDragged(const PointerEventData&, const Ref<Slot>&
         return;
     }
     const std::shared_ptr<SavableItem> stack = inspected->CurrentItem();
-    const std::shared_ptr<SavableItem> part = splitSlot->CurrentItem();
+    const std::shared_ptr<SavableItem> share = splitSlot->CurrentItem();
     // The stack may have changed since the split section was drawn: take only what it holds now, and make the
-    // dragged part exactly that many units, so a split never creates units.
+    // dragged share exactly that many units, so a split never creates units.
     const int taken = stack ? std::min(m_State.amountSplitted, stack->CurrentInStack()) : 0;
-    if (part) {
+    if (share) {
         if (taken > 0) {
-            part->SetCurrentInStack(taken);
+            share->SetCurrentInStack(taken);
         } else {
             splitSlot->ItemHolder()->SetItem(nullptr);
         }
@@ -376,8 +376,8 @@ void ItemInspector::OnSplitItemDragged(const PointerEventData&, const Ref<Slot>&
     if (taken <= 0) {
         return;
     }
-    // The drag takes the part out of the split slot; the section is redrawn once it has, so the drag never
-    // carries a freshly made part instead of the one whose units came off the stack.
+    // The drag takes the share out of the split slot; the section is redrawn once it has, so the drag never
+    // carries a freshly made share instead of the one whose units came off the stack.
     m_State.refreshSplitWhenTaken = splitSlot->HasItem();
     if (taken >= stack->CurrentInStack()) {
         inspected->ItemHolder()->SetItem(nullptr);

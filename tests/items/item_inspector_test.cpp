@@ -107,10 +107,10 @@ TEST_F(ItemInspectorTest, TheSplitPartKeepsTheStacksValuesAndADragNeverCreatesUn
     const auto stack = Inspect("Knife", 4, 40);
     ASSERT_EQ(inspector.AmountSplitted(), 2); // the slider starts at 0.5
     Slot& splitSlot = *splitView.Slots()[0];
-    const auto part = splitSlot.CurrentItem();
-    ASSERT_NE(part, nullptr);
-    EXPECT_EQ(part->CurrentInStack(), 2);
-    EXPECT_EQ(Durability(*part), 40.0f);
+    const auto share = splitSlot.CurrentItem();
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->CurrentInStack(), 2);
+    EXPECT_EQ(Durability(*share), 40.0f);
 
     slider.SetValue(1.0f);
     EXPECT_EQ(inspector.AmountSplitted(), 4);
@@ -120,7 +120,7 @@ TEST_F(ItemInspectorTest, TheSplitPartKeepsTheStacksValuesAndADragNeverCreatesUn
     inspector.OnSplitItemDragged(PointerEventData(), Ref<Slot>(&splitSlot), Ref<ItemContainer>(&splitView));
     EXPECT_EQ(whole->CurrentInStack(), 3);
     EXPECT_FALSE(inventoryLoot.ItemHolders()[0]->HasItem());
-    // The drag takes the part out of the split slot: it is never replaced while it is still there.
+    // The drag takes the share out of the split slot: it is never replaced while it is still there.
     EXPECT_EQ(splitSlot.CurrentItem(), whole);
     splitSlot.ItemHolder()->SetItem(nullptr);
     EXPECT_FALSE(splitSlot.HasItem());
